@@ -1,0 +1,22 @@
+// The three bulletins and the compile step that hands the script to the
+// host's compiler.
+#pragma once
+
+#include "core/board_stats.h"
+
+inline constexpr char kAnsiBulletinPath[] = "\\vandor\\english\\graphics\\tallyup.ans";
+inline constexpr char kAsciiBulletinPath[] = "\\vandor\\english\\graphics\\tallyup.asc";
+inline constexpr char kScreenScriptPath[] = "\\vandor\\english\\graphics\\tallyup.tqz";
+
+/// The colour screen, 23 lines.
+void writeAnsiBulletin(const BoardStats& stats);
+
+/// The plain code page 437 screen, 21 lines.
+void writeAsciiBulletin(const BoardStats& stats);
+
+/// The graphics screen script, 41 lines.
+void writeScreenScript(const BoardStats& stats);
+
+/// Writes the batch file and runs the host's script compiler through the
+/// command interpreter in the compiler's directory.
+void compileScreenScript();

@@ -1,0 +1,6 @@
+// Placeholder until the bulletin writers are built.
+#include "bulletin/bulletins.h"
+
+void writeAnsiBulletin(const BoardStats&) {}
+void writeAsciiBulletin(const BoardStats&) {}
+void writeScreenScript(const BoardStats&) {}

@@ -1,0 +1,34 @@
+// The text screen: colour, cursor, writes with the PC console's rules, the
+// speaker tone and the delay. Every write looks at the break flag afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/short_string.h"
+
+/// Console start: the screen's size and the attribute found at start, break
+/// watching on. Nothing is drawn.
+void openConsole();
+
+/// Console close: pending output is shown, the terminal's modes go back;
+/// the screen and the cursor stay as they are.
+void closeConsole();
+
+/// Sends what changed since the last time to the terminal.
+void presentConsole();
+
+void clearScreen();
+void setColour(int colour);
+void moveTo(int column, int row);
+void writeText(const std::uint8_t* bytes, std::size_t count);
+void writeText(const char* text);
+template <std::size_t N>
+void writeText(const ShortString<N>& text) {
+  writeText(text.data(), text.size());
+}
+void writeNumber(std::int64_t value);
+void endLine();
+void toneOn(unsigned hertz);
+void toneOff();
+void delayMs(unsigned milliseconds);

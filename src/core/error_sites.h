@@ -1,0 +1,28 @@
+// Where a run-time error was detected: the location in the report. Each check
+// that calls failRun has its own pair, stable from build to build, listed here
+// so that a maintainer can look up a report's location.
+#pragma once
+
+#include <cstdint>
+
+/// A module number and a check number within it.
+struct ErrorSite {
+  std::uint16_t module;
+  std::uint16_t check;
+};
+
+// 0021 record files
+inline constexpr ErrorSite kSiteRecordLength{0x0021, 0x0001};  ///< recordCount's length
+inline constexpr ErrorSite kSiteRecordSeek{0x0021, 0x0002};    ///< seek
+inline constexpr ErrorSite kSiteRecordRead{0x0021, 0x0003};    ///< read
+inline constexpr ErrorSite kSiteRecordClose{0x0021, 0x0004};   ///< close
+
+// 0031 bulletin writer
+inline constexpr ErrorSite kSiteWriterCreate{0x0031, 0x0001};  ///< create
+inline constexpr ErrorSite kSiteWriterFlush{0x0031, 0x0002};   ///< a full buffer passed on
+inline constexpr ErrorSite kSiteWriterClose{0x0031, 0x0003};   ///< the last bytes and close
+
+// 0035 compile step
+inline constexpr ErrorSite kSiteCompileEnter{0x0035,
+                                             0x0001};  ///< change to the compiler's directory
+inline constexpr ErrorSite kSiteCompileRestore{0x0035, 0x0002};  ///< back to the saved directory

@@ -1,0 +1,60 @@
+#include "core/run.h"
+
+#include "console/console.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The shared exit path: show pending output, hand the break key back, then
+// leave without running any exit handler of the program's own.
+void closeRun() {
+  closeConsole();
+  platform::restoreBreakHandler();
+}
+
+void hexDigits(std::uint16_t value, char* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int i = 3; i >= 0; --i) {
+    out[i] = kHex[value & 0xF];
+    value = static_cast<std::uint16_t>(value >> 4);
+  }
+}
+
+}  // namespace
+
+void startRun() {
+  platform::installBreakHandler();
+  openConsole();
+}
+
+void endRun(std::uint8_t exitCode) {
+  closeRun();
+  platform::exitProcess(exitCode);
+}
+
+void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line) {
+  static const char kHead[] = "Runtime error ";
+  int at = 0;
+  for (const char* c = kHead; *c != '\0'; ++c) line[at++] = *c;
+  unsigned code = errorNumber & 0xFF;
+  line[at++] = static_cast<char>('0' + code / 100);
+  line[at++] = static_cast<char>('0' + code / 10 % 10);
+  line[at++] = static_cast<char>('0' + code % 10);
+  for (const char* c = " at "; *c != '\0'; ++c) line[at++] = *c;
+  hexDigits(site.module, line + at);
+  at += 4;
+  line[at++] = ':';
+  hexDigits(site.check, line + at);
+  at += 4;
+  line[at++] = '.';
+  line[at++] = '\r';
+  line[at++] = '\n';
+}
+
+void failRun(std::uint16_t errorNumber, ErrorSite site) {
+  char line[kReportLength];
+  closeRun();
+  formatRuntimeError(errorNumber, site, line);
+  platform::writeStandardOutput(line, sizeof line);
+  platform::exitProcess(static_cast<std::uint8_t>(errorNumber & 0xFF));
+}

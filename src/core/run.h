@@ -1,0 +1,22 @@
+// The run's start-up and its only two ways to end.
+#pragma once
+
+#include <cstdint>
+
+#include "core/error_sites.h"
+
+/// Start-up before the first phase: takes over the break key and opens the
+/// console.
+void startRun();
+
+/// Ends the run at once with the exit code and no report.
+[[noreturn]] void endRun(std::uint8_t exitCode);
+
+/// Ends the run at once with the run-time error report on standard output;
+/// the exit code is the error number's low 8 bits.
+[[noreturn]] void failRun(std::uint16_t errorNumber, ErrorSite site);
+
+/// The report line for an error, as failRun writes it ("Runtime error 003 at
+/// 0031:0001." and CR LF). `line` has room for kReportLength bytes.
+inline constexpr int kReportLength = 33;
+void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line);

@@ -1,0 +1,126 @@
+// The DOS services tallyup uses, as one narrow interface. This header is the
+// only place that knows there is a host; each host has its own implementation
+// folder (posix/ now), chosen by the build.
+//
+// Every operation that can fail returns a DOS error number: 0 for success,
+// otherwise 2, 3, 4, 5, 6, 100, 101, 150..162 as the host failure maps.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+/// A host file handle; kNoHandle when closed.
+using Handle = std::intptr_t;
+inline constexpr Handle kNoHandle = -1;
+
+/// Longest host path the platform builds for a DOS path.
+inline constexpr std::size_t kHostPathRoom = 4096;
+
+// ---------------------------------------------------------------- files
+
+/// Opens an existing regular file for read and write, as DOS open mode 2 does:
+/// a read-only file, a directory or any non-regular file fails with 5.
+std::uint16_t openExisting(const char* dosPath, Handle* handle);
+
+/// The length in bytes of an open file.
+std::uint16_t fileLength(Handle handle, std::int64_t* length);
+
+/// Reads up to `count` bytes at `offset`; `*got` says how many arrived.
+std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint32_t count,
+                     std::uint32_t* got);
+
+/// Gives an open handle back to the host.
+std::uint16_t closeHandle(Handle handle);
+
+/// An output file being written: either a temporary beside the file it will
+/// replace (renamed over it when finished) or, where a rename could not keep
+/// the file what it was, the file itself written in place.
+struct OutputFile {
+  Handle handle = kNoHandle;
+  bool inPlace = false;
+  char finalPath[kHostPathRoom];
+  char tempPath[kHostPathRoom];
+};
+
+/// Starts replacing the file a DOS path names. Nothing on disk changes when it
+/// fails: 3 for a missing directory, 5 for a read-only or non-regular target.
+std::uint16_t beginOutput(const char* dosPath, OutputFile* file);
+
+/// Appends bytes; 101 when the host takes fewer than given (a full disk).
+std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count);
+
+/// Closes the output and puts it in place of the earlier file.
+std::uint16_t finishOutput(OutputFile* file);
+
+/// After a failure: closes and removes the temporary, so the earlier file
+/// stays as it was. Never fails.
+void abandonOutput(OutputFile* file);
+
+// ---------------------------------------------------------------- directories
+
+/// The current directory as the host reports it, for a later restore.
+struct SavedDirectory {
+  char hostPath[kHostPathRoom];
+};
+
+/// Saves the current directory (the drive folder when it cannot be read).
+void saveCurrentDirectory(SavedDirectory* saved);
+
+/// Makes a saved directory current again; 3 when it no longer exists.
+std::uint16_t restoreDirectory(const SavedDirectory* saved);
+
+/// Makes the directory a DOS path names current.
+std::uint16_t changeDirectory(const char* dosPath);
+
+// ---------------------------------------------------------------- screen, keys, time
+
+/// The terminal's size in character cells.
+struct TerminalSize {
+  int columns;
+  int rows;
+};
+
+/// Opens the controlling terminal with echo off; false when there is none.
+bool openTerminal(TerminalSize* size);
+
+/// Sends bytes to the terminal (nothing when there is none).
+void writeTerminal(const char* bytes, std::size_t count);
+
+/// Drops keys typed but not yet read.
+void discardTypeAhead();
+
+/// Puts the terminal modes back as they were at open.
+void closeTerminal();
+
+/// Really waits that many milliseconds.
+void sleepMilliseconds(unsigned milliseconds);
+
+/// Takes over the break key (the interrupt signal): it only sets a flag.
+void installBreakHandler();
+
+/// True once after each break; clears the flag.
+bool takeBreakRequest();
+
+/// Gives the break key back to the handling found at start.
+void restoreBreakHandler();
+
+// ---------------------------------------------------------------- process
+
+/// Runs the command interpreter at `programPath` with a command tail and waits
+/// for it. The child starts with the signal handling and terminal modes found
+/// at start; nothing of its outcome is read.
+void runInterpreter(const char* programPath, const char* commandTail);
+
+/// The process's environment block: NAME=value strings in stored order,
+/// ended by a null pointer.
+const char* const* environmentBlock();
+
+/// Writes bytes to standard output with one write, unbuffered.
+void writeStandardOutput(const void* bytes, std::size_t count);
+
+/// Ends the process at once with the exit code; no exit handler runs.
+[[noreturn]] void exitProcess(std::uint8_t exitCode);
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// Reading the host's record files: open for read and write as DOS does,
+// positioned reads, length, close.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/platform.h"
+#include "platform/posix/dos_errors.h"
+#include "platform/posix/dos_path.h"
+
+namespace platform {
+
+std::uint16_t openExisting(const char* dosPath, Handle* handle) {
+  static char hostPath[kHostPathRoom];
+  *handle = kNoHandle;
+  if (std::uint16_t error = translateDosPath(dosPath, PathUse::kExistingFile, hostPath)) {
+    return error;
+  }
+  // Non-blocking, so that a FIFO or device named by a board file cannot hang
+  // the open; such files are refused just below.
+  int fd = open(hostPath, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return dosErrorFromErrno(errno, Transfer::kNone);
+  struct stat info;
+  std::uint16_t error = 0;
+  if (fstat(fd, &info) != 0) {
+    error = dosErrorFromErrno(errno, Transfer::kNone);
+  } else if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) {
+    // DOS lets no one open a read-only file for writing, root included.
+    error = 5;
+  }
+  if (error != 0) {
+    close(fd);
+    return error;
+  }
+  *handle = fd;
+  return 0;
+}
+
+std::uint16_t fileLength(Handle handle, std::int64_t* length) {
+  struct stat info;
+  if (fstat(static_cast<int>(handle), &info) != 0) {
+    return dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  *length = info.st_size;
+  return 0;
+}
+
+std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint32_t count,
+                     std::uint32_t* got) {
+  *got = 0;
+  if (offset < 0) return 100;
+  ssize_t result;
+  do {
+    result = pread(static_cast<int>(handle), buffer, count, offset);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) return dosErrorFromErrno(errno, Transfer::kRead);
+  *got = static_cast<std::uint32_t>(result);
+  return 0;
+}
+
+std::uint16_t closeHandle(Handle handle) {
+  if (close(static_cast<int>(handle)) != 0 && errno != EINTR) {
+    return dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  return 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,137 @@
+// Writing an output file without ever leaving a half-written one behind: the
+// bytes go to a temporary beside the file, which is renamed over it at the end.
+// Where a rename could not keep the file what it was (its directory is not
+// writable, or it has other hard links) the file is written in place instead.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/posix/dos_errors.h"
+#include "platform/posix/dos_path.h"
+
+namespace platform {
+namespace {
+
+constexpr char kTempSuffix[] = ".tallyup-tmp";
+
+// The directory part of `path` into `directory` ("/" for a file at the root).
+void directoryOf(const char* path, char* directory) {
+  const char* slash = std::strrchr(path, '/');
+  std::size_t length = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path);
+  if (length == 0) {
+    std::strcpy(directory, slash == nullptr ? "." : "/");
+    return;
+  }
+  std::memcpy(directory, path, length);
+  directory[length] = '\0';
+}
+
+std::uint16_t openInPlace(OutputFile* file) {
+  file->inPlace = true;
+  file->tempPath[0] = '\0';
+  int fd = open(file->finalPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return dosErrorFromErrno(errno, Transfer::kNone);
+  file->handle = fd;
+  return 0;
+}
+
+}  // namespace
+
+std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
+  static char hostPath[kHostPathRoom];
+  static char directory[kHostPathRoom];
+  file->handle = kNoHandle;
+  file->inPlace = false;
+  file->tempPath[0] = '\0';
+  if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
+
+  // The file to replace is the one a symbolic link points to.
+  struct stat info;
+  bool exists = false;
+  std::strcpy(file->finalPath, hostPath);
+  if (lstat(hostPath, &info) == 0) {
+    if (S_ISLNK(info.st_mode)) {
+      char target[PATH_MAX];
+      if (realpath(hostPath, target) == nullptr || std::strlen(target) >= kHostPathRoom) {
+        return openInPlace(file);  // a dangling link: let the host create its target
+      }
+      std::strcpy(file->finalPath, target);
+      if (stat(target, &info) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
+    }
+    exists = true;
+    if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return 5;
+  }
+
+  directoryOf(file->finalPath, directory);
+  std::size_t length = std::strlen(file->finalPath);
+  if ((exists && info.st_nlink > 1) || access(directory, W_OK | X_OK) != 0 ||
+      length + sizeof kTempSuffix > kHostPathRoom) {
+    return openInPlace(file);
+  }
+
+  std::memcpy(file->tempPath, file->finalPath, length);
+  std::memcpy(file->tempPath + length, kTempSuffix, sizeof kTempSuffix);
+  // A temporary left by a killed run is replaced, whatever it has become.
+  unlink(file->tempPath);
+  int fd =
+      open(file->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    file->tempPath[0] = '\0';
+    return dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  file->handle = fd;
+  if (exists && fchmod(fd, info.st_mode & 07777) != 0) {
+    std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
+    abandonOutput(file);
+    return error;
+  }
+  return 0;
+}
+
+std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
+  if (file->handle == kNoHandle) return 6;
+  ssize_t written;
+  do {
+    written = write(static_cast<int>(file->handle), bytes, count);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) return dosErrorFromErrno(errno, Transfer::kWrite);
+  return static_cast<std::uint32_t>(written) < count ? 101 : 0;
+}
+
+std::uint16_t finishOutput(OutputFile* file) {
+  if (file->handle == kNoHandle) return 6;
+  int fd = static_cast<int>(file->handle);
+  std::uint16_t error = 0;
+  if (!file->inPlace && fdatasync(fd) != 0) error = dosErrorFromErrno(errno, Transfer::kWrite);
+  if (close(fd) != 0 && error == 0 && errno != EINTR) {
+    error = dosErrorFromErrno(errno, Transfer::kWrite);
+  }
+  file->handle = kNoHandle;
+  if (error == 0 && !file->inPlace && rename(file->tempPath, file->finalPath) != 0) {
+    error = dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  if (error != 0) {
+    abandonOutput(file);
+    return error;
+  }
+  file->tempPath[0] = '\0';
+  return 0;
+}
+
+void abandonOutput(OutputFile* file) {
+  if (file->handle != kNoHandle) {
+    close(static_cast<int>(file->handle));
+    file->handle = kNoHandle;
+  }
+  if (!file->inPlace && file->tempPath[0] != '\0') unlink(file->tempPath);
+  file->tempPath[0] = '\0';
+}
+
+}  // namespace platform

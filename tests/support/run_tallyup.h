@@ -1,0 +1,34 @@
+// Runs the built tallyup binary as a user would, in a session of its own (no
+// controlling terminal), and collects what it did.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RunOptions {
+  std::string drive;                     ///< TALLYUP_DRIVE ("" leaves it unset)
+  std::vector<std::string> arguments;    ///< after the program name
+  std::vector<std::string> environment;  ///< NAME=value, in this order, besides TALLYUP_DRIVE
+  std::string currentDirectory;          ///< "" keeps the test's own
+  std::string program;                   ///< "" runs the built tallyup
+  int timeoutSeconds = 120;
+};
+
+struct RunResult {
+  int exitCode = -1;  ///< -1 when it did not exit normally
+  int signal = 0;     ///< the signal that ended it, if one did
+  bool timedOut = false;
+  std::string standardOutput;
+  std::string standardError;
+};
+
+/// Starts the program with exactly the given environment, waits for it
+/// (killing it after the timeout) and returns its outcome.
+RunResult runTallyup(const RunOptions& options);
+
+/// The built binary's path.
+std::string tallyupBinary();
+
+}  // namespace testing_support

@@ -1,0 +1,33 @@
+// A temporary folder that plays the DOS drive in a test, removed afterwards.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace testing_support {
+
+class TempDrive {
+ public:
+  TempDrive();
+  ~TempDrive();
+  TempDrive(const TempDrive&) = delete;
+  TempDrive& operator=(const TempDrive&) = delete;
+
+  const std::string& path() const { return path_; }
+  /// The host path of a drive-relative path ("vandor/x" -> folder + "/vandor/x").
+  std::string at(const std::string& relative) const { return path_ + "/" + relative; }
+
+ private:
+  std::string path_;
+};
+
+/// Every regular file below `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> snapshotFiles(const std::string& folder);
+
+/// A whole file's bytes ("" when it cannot be read).
+std::string readFile(const std::string& path);
+
+/// True when a path exists (a file, a directory or a link).
+bool exists(const std::string& path);
+
+}  // namespace testing_support

@@ -1,0 +1,96 @@
+#include "platform/posix/dos_path.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "board/board_writer.h"
+#include "platform/platform.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+using platform::PathUse;
+using platform::translateDosPath;
+using testing_support::TempDrive;
+
+class DosPath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TALLYUP_DRIVE", drive.path().c_str(), 1);
+    getcwd(startDirectory, sizeof startDirectory);
+    std::filesystem::create_directories(drive.at("VANDOR/BRIXDATA"));
+    std::filesystem::create_directories(drive.at("VANDOR/Files/Up"));
+    board::writeFile(drive.at("VANDOR/BRIXDATA/FILEBASE.DAT"), {1});
+  }
+  void TearDown() override {
+    chdir(startDirectory);
+    unsetenv("TALLYUP_DRIVE");
+  }
+
+  // The translation, relative to the drive folder, or "error N".
+  std::string translate(const char* dosPath, PathUse use = PathUse::kExistingFile) {
+    static char host[platform::kHostPathRoom];
+    if (std::uint16_t error = translateDosPath(dosPath, use, host)) {
+      return "error " + std::to_string(error);
+    }
+    std::string text = host;
+    return text.compare(0, drive.path().size(), drive.path()) == 0
+               ? text.substr(drive.path().size())
+               : "outside:" + text;
+  }
+
+  TempDrive drive;
+  char startDirectory[4096];
+};
+
+TEST_F(DosPath, FindsComponentsIgnoringCaseWithEitherSeparatorAndAnyDriveLetter) {
+  EXPECT_EQ(translate("\\vandor\\brixdata\\filebase.dat"), "/VANDOR/BRIXDATA/FILEBASE.DAT");
+  EXPECT_EQ(translate("C:/Vandor/BrixData/FileBase.Dat"), "/VANDOR/BRIXDATA/FILEBASE.DAT");
+  EXPECT_EQ(translate("z:\\VANDOR\\brixdata//filebase.dat"), "/VANDOR/BRIXDATA/FILEBASE.DAT");
+}
+
+TEST_F(DosPath, ExactMatchWinsElseFirstInByteOrder) {
+  std::filesystem::create_directories(drive.at("twin/Beta"));
+  std::filesystem::create_directories(drive.at("twin/BETA"));
+  std::filesystem::create_directories(drive.at("twin/beta"));
+  EXPECT_EQ(translate("\\twin\\beta", PathUse::kDirectory), "/twin/beta");
+  EXPECT_EQ(translate("\\twin\\bEtA", PathUse::kDirectory), "/twin/BETA");
+}
+
+TEST_F(DosPath, DotsApplyAndNeverClimbAboveTheDrive) {
+  EXPECT_EQ(translate("\\vandor\\files\\..\\brixdata\\.\\filebase.dat"),
+            "/VANDOR/BRIXDATA/FILEBASE.DAT");
+  EXPECT_EQ(translate("\\..\\..\\..\\vandor\\brixdata\\filebase.dat"),
+            "/VANDOR/BRIXDATA/FILEBASE.DAT");
+  EXPECT_EQ(translate("..\\..\\..\\..", PathUse::kDirectory), "");
+}
+
+TEST_F(DosPath, RelativePathsStartFromTheCurrentDirectoryInsideTheDrive) {
+  ASSERT_EQ(chdir(drive.at("VANDOR").c_str()), 0);
+  EXPECT_EQ(translate("brixdata\\filebase.dat"), "/VANDOR/BRIXDATA/FILEBASE.DAT");
+  EXPECT_EQ(translate("..\\vandor\\files", PathUse::kDirectory), "/VANDOR/Files");
+  // Outside the drive folder a relative path starts from the drive's root.
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_EQ(translate("vandor\\brixdata\\filebase.dat"), "/VANDOR/BRIXDATA/FILEBASE.DAT");
+}
+
+TEST_F(DosPath, MissingPartsGiveTheirDosNumbers) {
+  EXPECT_EQ(translate("\\vandor\\brixdata\\nothere.dat"), "error 2");
+  EXPECT_EQ(translate("\\vandor\\nodir\\filebase.dat"), "error 3");
+  EXPECT_EQ(translate("\\vandor\\brixdata\\filebase.dat\\x"), "error 3");
+  EXPECT_EQ(translate("\\vandor\\brixdata\\nothere", PathUse::kDirectory), "error 3");
+  EXPECT_EQ(translate("\\vandor\\nodir\\new.txt", PathUse::kNewFile), "error 3");
+}
+
+TEST_F(DosPath, NewFileKeepsAnExistingNameOrTheNameAsWritten) {
+  EXPECT_EQ(translate("\\vandor\\brixdata\\filebase.dat", PathUse::kNewFile),
+            "/VANDOR/BRIXDATA/FILEBASE.DAT");
+  EXPECT_EQ(translate("\\vandor\\brixdata\\New.Txt", PathUse::kNewFile),
+            "/VANDOR/BRIXDATA/New.Txt");
+}
+
+}  // namespace

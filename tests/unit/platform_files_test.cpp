@@ -1,0 +1,139 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "board/board_writer.h"
+#include "platform/platform.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+using testing_support::exists;
+using testing_support::readFile;
+using testing_support::TempDrive;
+
+class PlatformFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TALLYUP_DRIVE", drive.path().c_str(), 1);
+    board::writeFile(drive.at("data/records.dat"), board::Bytes(700, 7));
+  }
+  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
+
+  std::uint16_t openStatus(const char* dosPath) {
+    platform::Handle handle;
+    std::uint16_t status = platform::openExisting(dosPath, &handle);
+    if (status == 0) platform::closeHandle(handle);
+    return status;
+  }
+
+  std::uint16_t writeWhole(const char* dosPath, const std::string& bytes) {
+    static platform::OutputFile file;
+    if (std::uint16_t error = platform::beginOutput(dosPath, &file)) return error;
+    if (std::uint16_t error =
+            platform::writeOutput(&file, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
+      platform::abandonOutput(&file);
+      return error;
+    }
+    return platform::finishOutput(&file);
+  }
+
+  TempDrive drive;
+};
+
+TEST_F(PlatformFiles, OpenRefusesWhatDosWouldNotOpenForWriting) {
+  EXPECT_EQ(openStatus("\\data\\records.dat"), 0);
+  EXPECT_EQ(openStatus("\\data\\missing.dat"), 2);
+  EXPECT_EQ(openStatus("\\nodir\\records.dat"), 3);
+  EXPECT_EQ(openStatus("\\data"), 5);  // a directory
+  ASSERT_EQ(mkfifo(drive.at("data/pipe.dat").c_str(), 0644), 0);
+  EXPECT_EQ(openStatus("\\data\\pipe.dat"), 5);
+  // Read-only whoever runs the program, root included.
+  chmod(drive.at("data/records.dat").c_str(), 0444);
+  EXPECT_EQ(openStatus("\\data\\records.dat"), 5);
+}
+
+TEST_F(PlatformFiles, ReadsAtAPositionAndTellsTheLength) {
+  platform::Handle handle;
+  ASSERT_EQ(platform::openExisting("\\DATA\\RECORDS.DAT", &handle), 0);
+  std::int64_t length = 0;
+  EXPECT_EQ(platform::fileLength(handle, &length), 0);
+  EXPECT_EQ(length, 700);
+  std::uint8_t buffer[304];
+  std::uint32_t got = 0;
+  EXPECT_EQ(platform::readAt(handle, 608, buffer, 304, &got), 0);
+  EXPECT_EQ(got, 92u);
+  EXPECT_EQ(platform::closeHandle(handle), 0);
+}
+
+TEST_F(PlatformFiles, OutputReplacesTheFileFoundIgnoringCaseAndKeepsItsMode) {
+  board::writeFile(drive.at("data/OUT.TXT"), board::Bytes(300, 'x'));
+  chmod(drive.at("data/OUT.TXT").c_str(), 0640);
+  EXPECT_EQ(writeWhole("\\data\\out.txt", "new"), 0);
+  EXPECT_EQ(readFile(drive.at("data/OUT.TXT")), "new");
+  EXPECT_FALSE(exists(drive.at("data/out.txt")));
+  struct stat info;
+  stat(drive.at("data/OUT.TXT").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(testing_support::snapshotFiles(drive.at("data")).size(), 2u);  // no temporary left
+}
+
+TEST_F(PlatformFiles, OutputFollowsASymbolicLinkToItsTarget) {
+  board::writeFile(drive.at("data/real.txt"), board::Bytes(5, 'x'));
+  std::filesystem::create_symlink("real.txt", drive.at("data/link.txt"));
+  EXPECT_EQ(writeWhole("\\data\\link.txt", "via link"), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(drive.at("data/link.txt")));
+  EXPECT_EQ(readFile(drive.at("data/real.txt")), "via link");
+}
+
+TEST_F(PlatformFiles, AbandonedOutputLeavesTheEarlierFileAndNoTemporary) {
+  board::writeFile(drive.at("data/keep.txt"), board::Bytes(3, 'k'));
+  platform::OutputFile file;
+  ASSERT_EQ(platform::beginOutput("\\data\\keep.txt", &file), 0);
+  ASSERT_EQ(platform::writeOutput(&file, "partial", 7), 0);
+  platform::abandonOutput(&file);
+  EXPECT_EQ(readFile(drive.at("data/keep.txt")), "kkk");
+  EXPECT_EQ(testing_support::snapshotFiles(drive.at("data")).size(), 2u);
+}
+
+TEST_F(PlatformFiles, ALeftoverTemporaryIsReplacedNotPiledUp) {
+  board::writeFile(drive.at("data/a.txt.tallyup-tmp"), board::Bytes(9, 'j'));
+  EXPECT_EQ(writeWhole("\\data\\a.txt", "fresh"), 0);
+  EXPECT_EQ(readFile(drive.at("data/a.txt")), "fresh");
+  EXPECT_FALSE(exists(drive.at("data/a.txt.tallyup-tmp")));
+}
+
+TEST_F(PlatformFiles, OutputFailuresLeaveEverythingAsItWas) {
+  board::writeFile(drive.at("data/ro.txt"), board::Bytes(4, 'r'));
+  chmod(drive.at("data/ro.txt").c_str(), 0444);
+  EXPECT_EQ(writeWhole("\\data\\ro.txt", "no"), 5);
+  EXPECT_EQ(readFile(drive.at("data/ro.txt")), "rrrr");
+  EXPECT_EQ(writeWhole("\\nodir\\x.txt", "no"), 3);
+  EXPECT_FALSE(exists(drive.at("nodir")));
+  EXPECT_EQ(writeWhole("\\data", "no"), 5);
+}
+
+TEST_F(PlatformFiles, WritesInPlaceWhereARenameWouldBreakAHardLink) {
+  board::writeFile(drive.at("data/linked.txt"), board::Bytes(4, 'h'));
+  ASSERT_EQ(link(drive.at("data/linked.txt").c_str(), drive.at("data/other.txt").c_str()), 0);
+  EXPECT_EQ(writeWhole("\\data\\linked.txt", "both"), 0);
+  EXPECT_EQ(readFile(drive.at("data/other.txt")), "both");
+}
+
+TEST_F(PlatformFiles, ChangesAndRestoresTheCurrentDirectory) {
+  std::filesystem::create_directories(drive.at("Vandor/QZDRAW"));
+  platform::SavedDirectory saved;
+  platform::saveCurrentDirectory(&saved);
+  EXPECT_EQ(platform::changeDirectory("\\vandor\\qzdraw"), 0);
+  EXPECT_EQ(std::filesystem::current_path().string(), drive.at("Vandor/QZDRAW"));
+  EXPECT_EQ(platform::changeDirectory("\\vandor\\nothere"), 3);
+  EXPECT_EQ(platform::restoreDirectory(&saved), 0);
+  EXPECT_EQ(std::filesystem::current_path().string(), saved.hostPath);
+}
+
+}  // namespace
