@@ -1,0 +1,67 @@
+#include "bulletin/bulletin_writer.h"
+
+#include <cstring>
+
+#include "core/decimal.h"
+#include "core/run.h"
+
+namespace {
+
+// A failure leaves the earlier file as it was: the temporary goes, then the
+// run ends with the error.
+[[noreturn]] void failWriter(BulletinWriter& writer, std::uint16_t error, ErrorSite site) {
+  platform::abandonOutput(&writer.file);
+  writer.open = false;
+  failRun(error, site);
+}
+
+void passBuffer(BulletinWriter& writer, ErrorSite site) {
+  if (writer.buffered == 0) return;
+  std::uint16_t error = platform::writeOutput(&writer.file, writer.buffer,
+                                              static_cast<std::uint32_t>(writer.buffered));
+  writer.buffered = 0;
+  if (error != 0) failWriter(writer, error, site);
+}
+
+}  // namespace
+
+void createBulletin(BulletinWriter& writer, const char* dosPath) {
+  writer.buffered = 0;
+  if (std::uint16_t error = platform::beginOutput(dosPath, &writer.file)) {
+    failRun(error, kSiteWriterCreate);
+  }
+  writer.open = true;
+}
+
+void writeText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    std::size_t room = sizeof writer.buffer - writer.buffered;
+    std::size_t take = count < room ? count : room;
+    std::memcpy(writer.buffer + writer.buffered, bytes, take);
+    writer.buffered += take;
+    bytes += take;
+    count -= take;
+    if (writer.buffered == sizeof writer.buffer) passBuffer(writer, kSiteWriterFlush);
+  }
+}
+
+void writeText(BulletinWriter& writer, const char* text) {
+  writeText(writer, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+}
+
+void writeNumber(BulletinWriter& writer, std::int64_t value) {
+  char digits[kDecimalRoom];
+  std::size_t length = formatDecimal(value, digits);
+  writeText(writer, reinterpret_cast<const std::uint8_t*>(digits), length);
+}
+
+void endLine(BulletinWriter& writer) { writeText(writer, "\r\n"); }
+
+void closeBulletin(BulletinWriter& writer) {
+  passBuffer(writer, kSiteWriterClose);
+  if (std::uint16_t error = platform::finishOutput(&writer.file)) {
+    writer.open = false;
+    failRun(error, kSiteWriterClose);
+  }
+  writer.open = false;
+}
