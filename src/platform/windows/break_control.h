@@ -1,0 +1,13 @@
+// The break key's handling around a run of the command interpreter.
+#pragma once
+
+namespace platform {
+
+/// Takes the program's break handler out of the way and ignores the break
+/// key while a child runs.
+void stepAsideForChild();
+
+/// Puts the program's break handler back after the child has ended.
+void returnFromChild();
+
+}  // namespace platform

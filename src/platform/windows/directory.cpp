@@ -1,0 +1,44 @@
+// The current directory: saved, changed to a DOS path, restored. The saved
+// path is kept in UTF-8.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/windows/windows_errors.h"
+#include "platform/windows/windows_text.h"
+
+namespace platform {
+namespace {
+
+wchar_t widePath[kHostPathRoom];
+
+// Makes a directory current; a missing one is 3, as on DOS.
+std::uint16_t enter(const wchar_t* path) {
+  if (SetCurrentDirectoryW(path)) return 0;
+  DWORD code = GetLastError();
+  return code == ERROR_FILE_NOT_FOUND ? 3 : dosErrorFromWindows(code, Transfer::kNone);
+}
+
+}  // namespace
+
+void saveCurrentDirectory(SavedDirectory* saved) {
+  DWORD length = GetCurrentDirectoryW(kHostPathRoom, widePath);
+  if (length == 0 || length >= kHostPathRoom ||
+      !wideToUtf8(widePath, saved->hostPath, sizeof saved->hostPath)) {
+    std::strcpy(saved->hostPath, "\\");  // the root of the current drive
+  }
+}
+
+std::uint16_t restoreDirectory(const SavedDirectory* saved) {
+  if (!utf8ToWide(saved->hostPath, widePath, kHostPathRoom)) return 3;
+  return enter(widePath);
+}
+
+std::uint16_t changeDirectory(const char* dosPath) {
+  if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return 3;
+  return enter(widePath);
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// Starting the command interpreter: the program COMSPEC names, with the
+// command tail after its own path, in the current directory and with the
+// process's environment, as DOS's load and execute does.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/windows/break_control.h"
+#include "platform/windows/windows_text.h"
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kCommandRoom = 1024;
+
+wchar_t programWide[kHostPathRoom];
+wchar_t commandLine[kCommandRoom];
+
+// "<path> <tail>"; a path holding a blank is quoted, so that the child reads
+// its own name whole.
+bool buildCommandLine(const wchar_t* program, const char* commandTail) {
+  static wchar_t tail[kCommandRoom];
+  if (!utf8ToWide(commandTail, tail, kCommandRoom)) return false;
+  bool quote = wcschr(program, L' ') != nullptr || wcschr(program, L'\t') != nullptr;
+  std::size_t programLength = wcslen(program);
+  std::size_t tailLength = wcslen(tail);
+  if (programLength + tailLength + 4 > kCommandRoom) return false;
+  wchar_t* at = commandLine;
+  if (quote) *at++ = L'"';
+  std::memcpy(at, program, programLength * sizeof(wchar_t));
+  at += programLength;
+  if (quote) *at++ = L'"';
+  *at++ = L' ';
+  std::memcpy(at, tail, (tailLength + 1) * sizeof(wchar_t));
+  return true;
+}
+
+}  // namespace
+
+void runInterpreter(const char* programPath, const char* commandTail) {
+  if (programPath[0] == '\0' || !utf8ToWide(programPath, programWide, kHostPathRoom) ||
+      !buildCommandLine(programWide, commandTail)) {
+    return;
+  }
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child = {};
+  stepAsideForChild();
+  // The application name is the path itself, so nothing is searched for; the
+  // standard handles are inherited, the program's own files are not.
+  if (CreateProcessW(programWide, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                     &startup, &child)) {
+    WaitForSingleObject(child.hProcess, INFINITE);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+  }
+  returnFromChild();
+}
+
+}  // namespace platform

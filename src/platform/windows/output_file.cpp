@@ -1,0 +1,168 @@
+// Writing an output file without ever leaving a half-written one behind: the
+// bytes go to a temporary beside the file, which replaces it at the end.
+// Where a replace could not keep the file what it was (it has other hard
+// links, or no new file may be made in its directory) the file is written in
+// place instead. The paths kept in OutputFile are UTF-8.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "platform/windows/windows_errors.h"
+#include "platform/windows/windows_text.h"
+
+namespace platform {
+namespace {
+
+constexpr wchar_t kTempSuffix[] = L".tallyup-tmp";
+constexpr std::size_t kSuffixLength = sizeof kTempSuffix / sizeof kTempSuffix[0] - 1;
+
+// The attributes a replacing file carries over from the one it replaces.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+
+wchar_t finalWide[kHostPathRoom];
+wchar_t tempWide[kHostPathRoom];
+
+// What the existing file is, looked up through any symbolic link; `final`
+// becomes the path of the file the link points to.
+struct Existing {
+  DWORD attributes;
+  DWORD links;
+};
+
+std::uint16_t inspectExisting(wchar_t* final, Existing* existing) {
+  HANDLE file = CreateFileW(final, FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastDosError(Transfer::kNone);
+  BY_HANDLE_FILE_INFORMATION info;
+  std::uint16_t error = 0;
+  if (!GetFileInformationByHandle(file, &info)) {
+    error = lastDosError(Transfer::kNone);
+  } else {
+    existing->attributes = info.dwFileAttributes;
+    existing->links = info.nNumberOfLinks;
+    DWORD linkAttributes = GetFileAttributesW(final);
+    if (linkAttributes != INVALID_FILE_ATTRIBUTES &&
+        (linkAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      static wchar_t target[kHostPathRoom];
+      DWORD length = GetFinalPathNameByHandleW(file, target, kHostPathRoom, FILE_NAME_NORMALIZED);
+      if (length == 0 || length >= kHostPathRoom) {
+        error = 3;
+      } else {
+        std::memcpy(final, target, (length + 1) * sizeof(wchar_t));
+      }
+    }
+  }
+  CloseHandle(file);
+  return error;
+}
+
+std::uint16_t openInPlace(OutputFile* file) {
+  file->inPlace = true;
+  file->tempPath[0] = '\0';
+  HANDLE handle = CreateFileW(finalWide, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return lastDosError(Transfer::kNone);
+  if (!SetEndOfFile(handle)) {
+    std::uint16_t error = lastDosError(Transfer::kWrite);
+    CloseHandle(handle);
+    return error;
+  }
+  file->handle = reinterpret_cast<Handle>(handle);
+  return 0;
+}
+
+}  // namespace
+
+std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
+  file->handle = kNoHandle;
+  file->inPlace = false;
+  file->tempPath[0] = '\0';
+  file->finalPath[0] = '\0';
+  if (!dosPathToWide(dosPath, finalWide, kHostPathRoom)) return 3;
+
+  Existing existing = {FILE_ATTRIBUTE_NORMAL, 1};
+  bool exists = true;
+  if (GetFileAttributesW(finalWide) == INVALID_FILE_ATTRIBUTES) {
+    DWORD code = GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND) return dosErrorFromWindows(code, Transfer::kNone);
+    exists = false;
+  } else if (std::uint16_t error = inspectExisting(finalWide, &existing)) {
+    return error;
+  }
+  if (exists && (existing.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
+    return 5;
+  }
+  if (!wideToUtf8(finalWide, file->finalPath, kHostPathRoom)) return 3;
+
+  std::size_t length = wcslen(finalWide);
+  if ((exists && existing.links > 1) || length + kSuffixLength >= kHostPathRoom) {
+    return openInPlace(file);
+  }
+  std::memcpy(tempWide, finalWide, length * sizeof(wchar_t));
+  std::memcpy(tempWide + length, kTempSuffix, sizeof kTempSuffix);
+  // A temporary left by a killed run is replaced, whatever it has become.
+  SetFileAttributesW(tempWide, FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(tempWide);
+  DWORD attributes = exists ? (existing.attributes & kKeptAttributes) : 0;
+  HANDLE handle = CreateFileW(tempWide, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // No new file may be made beside it: write the file itself, as DOS does.
+    if (GetLastError() == ERROR_ACCESS_DENIED) return openInPlace(file);
+    return lastDosError(Transfer::kNone);
+  }
+  wideToUtf8(tempWide, file->tempPath, kHostPathRoom);
+  file->handle = reinterpret_cast<Handle>(handle);
+  return 0;
+}
+
+std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
+  if (file->handle == kNoHandle) return 6;
+  DWORD written = 0;
+  if (!WriteFile(reinterpret_cast<HANDLE>(file->handle), bytes, count, &written, nullptr)) {
+    return lastDosError(Transfer::kWrite);
+  }
+  return written < count ? 101 : 0;
+}
+
+std::uint16_t finishOutput(OutputFile* file) {
+  if (file->handle == kNoHandle) return 6;
+  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
+  std::uint16_t error = 0;
+  if (!file->inPlace && !FlushFileBuffers(handle)) error = lastDosError(Transfer::kWrite);
+  if (!CloseHandle(handle) && error == 0) error = lastDosError(Transfer::kWrite);
+  file->handle = kNoHandle;
+  if (error == 0 && !file->inPlace) {
+    if (!utf8ToWide(file->tempPath, tempWide, kHostPathRoom) ||
+        !utf8ToWide(file->finalPath, finalWide, kHostPathRoom)) {
+      error = 3;
+    } else if (!MoveFileExW(tempWide, finalWide,
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      error = lastDosError(Transfer::kNone);
+    }
+  }
+  if (error != 0) {
+    abandonOutput(file);
+    return error;
+  }
+  file->tempPath[0] = '\0';
+  return 0;
+}
+
+void abandonOutput(OutputFile* file) {
+  if (file->handle != kNoHandle) {
+    CloseHandle(reinterpret_cast<HANDLE>(file->handle));
+    file->handle = kNoHandle;
+  }
+  if (!file->inPlace && file->tempPath[0] != '\0' &&
+      utf8ToWide(file->tempPath, tempWide, kHostPathRoom)) {
+    DeleteFileW(tempWide);
+  }
+  file->tempPath[0] = '\0';
+}
+
+}  // namespace platform
