@@ -76,16 +76,20 @@ std::uint16_t changeDirectory(const char* dosPath);
 
 // ---------------------------------------------------------------- screen, keys, time
 
-/// The terminal's size in character cells.
+/// The terminal's size in character cells, and the PC attribute of the cell
+/// under its cursor (light grey on black, 7, where cells cannot be read back).
 struct TerminalSize {
   int columns;
   int rows;
+  std::uint8_t attribute;
 };
 
 /// Opens the controlling terminal with echo off; false when there is none.
 bool openTerminal(TerminalSize* size);
 
-/// Sends bytes to the terminal (nothing when there is none).
+/// Sends bytes to the terminal (nothing when there is none): UTF-8 glyphs and
+/// the renderer's few control sequences (cursor position, colours, clear,
+/// bell), which a host without such a terminal reads into its screen cells.
 void writeTerminal(const char* bytes, std::size_t count);
 
 /// Drops keys typed but not yet read.
@@ -93,6 +97,14 @@ void discardTypeAhead();
 
 /// Puts the terminal modes back as they were at open.
 void closeTerminal();
+
+/// Starts a tone of that frequency on the host's speaker, heard during the
+/// waits until stopTone; false when the host has none (a terminal's bell is
+/// then the tone).
+bool startTone(unsigned hertz);
+
+/// Ends the tone.
+void stopTone();
 
 /// Really waits that many milliseconds.
 void sleepMilliseconds(unsigned milliseconds);

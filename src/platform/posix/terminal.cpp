@@ -11,6 +11,7 @@ namespace platform {
 bool openTerminal(TerminalSize* size) {
   size->columns = 80;
   size->rows = 25;
+  size->attribute = 0x07;
   return false;
 }
 
@@ -19,6 +20,10 @@ void writeTerminal(const char*, std::size_t) {}
 void discardTypeAhead() {}
 
 void closeTerminal() {}
+
+bool startTone(unsigned) { return false; }
+
+void stopTone() {}
 
 void sleepMilliseconds(unsigned milliseconds) {
   timespec wait{static_cast<time_t>(milliseconds / 1000),

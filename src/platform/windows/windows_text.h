@@ -6,10 +6,6 @@
 
 namespace platform {
 
-/// The Unicode glyph the PC screen shows for a code page 437 byte, control
-/// bytes 0-31 and 127 included (a smiling face, an arrow, a house ...).
-char16_t glyphOf(std::uint8_t byte);
-
 /// A DOS path as UTF-16 for the host's file API: ASCII stays as it is, bytes
 /// above 127 become their code page 437 characters. False when it does not
 /// fit in `room` characters (the end zero included).
