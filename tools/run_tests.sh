@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite twice: a normal build, then a build
-# with the address and undefined-behaviour sanitizers.
+# Builds and runs the whole test suite: the Windows program (cross-compiled),
+# then a normal build, whose tests include the Windows program's run under
+# wine, then a build with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+
+echo "== build-win (tallyup.exe)"
+cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
+cmake --build build-win
+windows_exe="$PWD/build-win/tallyup.exe"
+
 for variant in build:OFF build-asan:ON; do
   dir=${variant%%:*}
   sanitize=${variant##*:}
+  exe=""
+  [ "$sanitize" = OFF ] && exe=$windows_exe
   echo "== $dir (sanitizers $sanitize)"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYUP_SANITIZE="$sanitize" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYUP_SANITIZE="$sanitize" \
+    -DTALLYUP_WINDOWS_EXE="$exe" >/dev/null
   cmake --build "$dir"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 600)
+  (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
 done
