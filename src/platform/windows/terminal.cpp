@@ -76,6 +76,12 @@ void clearWindow() {
   }
 }
 
+// A terminal numbers its colours red 1, green 2, blue 4; the PC blue 1,
+// green 2, red 4.
+int pcColour(int terminalColour) {
+  return (terminalColour & 2) | ((terminalColour & 1) << 2) | ((terminalColour & 4) >> 2);
+}
+
 // The PC attribute from the colour parameters; the console has no blinking.
 void applyColours() {
   for (int i = 0; i < parameterCount; ++i) {
@@ -83,11 +89,11 @@ void applyColours() {
     if (p == 0) {
       attribute = 0x07;
     } else if (p >= 30 && p <= 37) {
-      attribute = static_cast<WORD>((attribute & 0xF0) | (p - 30));
+      attribute = static_cast<WORD>((attribute & 0xF0) | pcColour(p - 30));
     } else if (p >= 90 && p <= 97) {
-      attribute = static_cast<WORD>((attribute & 0xF0) | (p - 90 + 8));
+      attribute = static_cast<WORD>((attribute & 0xF0) | (pcColour(p - 90) + 8));
     } else if (p >= 40 && p <= 47) {
-      attribute = static_cast<WORD>((attribute & 0x0F) | ((p - 40) << 4));
+      attribute = static_cast<WORD>((attribute & 0x0F) | (pcColour(p - 40) << 4));
     }
   }
 }
