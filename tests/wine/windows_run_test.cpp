@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "board/board_writer.h"
+#include "support/expected_bulletins.h"
 #include "support/temp_drive.h"
 #include "wine/wine_prefix.h"
 
 namespace {
 
+using testing_support::BulletinValues;
 using testing_support::exists;
 using testing_support::readFile;
 using testing_support::snapshotFiles;
@@ -26,12 +29,43 @@ const char kQzcomp[] =
     "cd>> \\vandor\\qzdraw\\qzcomp.log\r\n"
     "if exist tallyup.bat echo batch present>> \\vandor\\qzdraw\\qzcomp.log\r\n";
 
+// Two areas (areaCount 1) of three files, 3,500 bytes (3 K) and 13 downloads
+// in all; the top uploader's name holds a code page 437 letter.
 board::Board smallBoard() {
   board::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, 9}}},
              {"\\vandor\\files\\two", {{"THREE.ARJ", 500, 1}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Jos\x82 Ruiz", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
   return b;
+}
+
+const BulletinValues kSmallBoardValues{
+    "Jos\x82 Ruiz", "Bob Burns", "Bob Burns", "TWO.ZIP", 3, 3, " K", 13, 1};
+
+// A line without its colour sequences (ESC [ ... m).
+std::string withoutColours(const std::string& line) {
+  std::string text;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == '\x1b' && at + 1 < line.size() && line[at + 1] == '[') {
+      std::size_t end = line.find_first_not_of("0123456789;", at + 2);
+      if (end != std::string::npos && line[end] == 'm') {
+        at = end;
+        continue;
+      }
+    }
+    text += line[at];
+  }
+  return text;
+}
+
+std::vector<std::string> linesOf(const std::string& file) {
+  std::vector<std::string> lines;
+  std::size_t start = 0, end;
+  while ((end = file.find("\r\n", start)) != std::string::npos) {
+    lines.push_back(file.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
 }
 
 class WindowsRun : public ::testing::Test {
@@ -60,6 +94,29 @@ TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile)
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "");
+
+  const std::string graphics = drive.at("vandor/english/graphics/");
+  EXPECT_EQ(readFile(graphics + "tallyup.asc"),
+            testing_support::expectedAsciiBulletin(kSmallBoardValues));
+  EXPECT_EQ(readFile(graphics + "tallyup.tqz"),
+            testing_support::expectedScreenScript(kSmallBoardValues));
+  // The ANSI bulletin: its logo lines show the plain logo once their colours
+  // are taken out, and from the notice on every byte is known.
+  std::string ansi = readFile(graphics + "tallyup.ans");
+  auto lines = linesOf(ansi);
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_EQ(withoutColours(lines[0]), testing_support::logoRow(0));
+  EXPECT_EQ(lines[1], "\x1b[1A\x1b[79C\x1b[K");
+  for (std::size_t row = 1; row <= 4; ++row) {
+    EXPECT_EQ(withoutColours(lines[row + 1]), testing_support::logoRow(row) + "\x1b[K") << row;
+  }
+  EXPECT_EQ(withoutColours(lines[6]), testing_support::logoRow(5).substr(0, 69));
+  EXPECT_EQ(withoutColours(lines[7]),
+            "\x1b[1A\x1b[69C" + testing_support::logoRow(5).substr(69) + kLogoVersion + "\x1b[K");
+  std::string fromNotice;
+  for (std::size_t i = 8; i < lines.size(); ++i) fromNotice += lines[i] + "\r\n";
+  EXPECT_EQ(fromNotice, testing_support::expectedAnsiFromNotice(kSmallBoardValues));
+  EXPECT_EQ(ansi.substr(ansi.size() - 6), "\x1b[0m\r\n");
 
   EXPECT_EQ(readFile(drive.at("vandor/qzdraw/qzcomp.log")),
             "\\vandor\\english\\graphics\\tallyup\r\n"
