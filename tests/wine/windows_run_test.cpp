@@ -130,40 +130,51 @@ TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile)
 
 // The exit codes and reports of the runs that stop early.
 TEST_F(WindowsRun, EndsEarlyWithTheDosExitCodes) {
+  auto without = [](bool board::Board::*part) {
+    board::Board b = smallBoard();
+    b.*part = false;
+    return b;
+  };
+  auto makeReadOnly = [](const std::string& path) { chmod(path.c_str(), 0444); };
   struct Case {
     const char* what;
-    void (*spoil)(board::Board&, const std::string& drive);
+    board::Board board;
+    std::string readOnlyFile;  ///< below the drive folder; "" for none
     int exitCode;
     const char* report;
   };
   const Case cases[] = {
-      {"missing area list", [](board::Board& b, const std::string&) { b.hasAreaList = false; }, 1,
-       ""},
-      {"missing graphics directory",
-       [](board::Board& b, const std::string&) { b.hasGraphicsDirectory = false; }, 3,
+      {"missing area list", without(&board::Board::hasAreaList), "", 1, ""},
+      {"read-only area list", smallBoard(), "vandor/brixdata/filebase.dat", 1, ""},
+      {"missing graphics directory", without(&board::Board::hasGraphicsDirectory), "", 3,
        "Runtime error 003 at 0031:0001.\r\n"},
-      {"read-only ANSI bulletin",
-       [](board::Board&, const std::string& drive) {
-         std::string path = drive + "/vandor/english/graphics/tallyup.ans";
-         board::writeFile(path, board::Bytes{'o', 'l', 'd'});
-         chmod(path.c_str(), 0444);
-       },
-       5, "Runtime error 005 at 0031:0001.\r\n"},
+      {"read-only ANSI bulletin", smallBoard(), "vandor/english/graphics/tallyup.ans", 5,
+       "Runtime error 005 at 0031:0001.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDrive caseDrive;
     wine().mapDrive('t', caseDrive.path());
-    board::Board b = smallBoard();
-    c.spoil(b, caseDrive.path());
-    board::writeBoard(caseDrive.path(), b);
+    board::writeBoard(caseDrive.path(), c.board);
+    if (!c.readOnlyFile.empty()) {
+      if (!exists(caseDrive.at(c.readOnlyFile))) {
+        board::writeFile(caseDrive.at(c.readOnlyFile), board::Bytes{'o', 'l', 'd'});
+      }
+      makeReadOnly(caseDrive.at(c.readOnlyFile));
+    }
     auto before = snapshotFiles(caseDrive.path());
     auto result = wine().runProgram(caseDrive.path());
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
     EXPECT_EQ(result.standardOutput, c.report);
     // Nothing was written: each run stops before its first bulletin is made.
-    EXPECT_EQ(snapshotFiles(caseDrive.path()), before);
+    auto after = snapshotFiles(caseDrive.path());
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : after) {
+      if (before.count(name) == 0 || before.at(name) != bytes) changed.push_back(name);
+    }
+    EXPECT_EQ(changed, std::vector<std::string>{});
+    EXPECT_EQ(after.size(), before.size());
   }
 }
 

@@ -14,14 +14,17 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   static wchar_t widePath[kHostPathRoom];
   *handle = kNoHandle;
   if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return 3;
-  // Read and write access, as DOS open mode 2 asks: the read-only attribute
-  // and a directory both refuse it with 5 by themselves.
+  // Read and write access, as DOS open mode 2 asks: a directory and a
+  // read-only file refuse it with 5.
   HANDLE file =
       CreateFileW(widePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastDosError(Transfer::kNone);
-  // A device such as NUL or a pipe is no record file.
-  if (GetFileType(file) != FILE_TYPE_DISK) {
+  // A device such as NUL or a pipe is no record file; and a read-only file
+  // is refused even where the host would let this user write it (wine's root).
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     CloseHandle(file);
     return 5;
   }
