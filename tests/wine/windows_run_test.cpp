@@ -3,6 +3,7 @@
 // small qzcomp.bat that records how it was called.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -126,6 +127,22 @@ TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile)
   for (const auto& [name, bytes] : snapshotFiles(drive.path())) {
     EXPECT_EQ(name.find(".tallyup-tmp"), std::string::npos) << name;
   }
+}
+
+// A bulletin with a second name (a hard link) cannot be replaced without
+// losing that name, so it is written in place and both names show it.
+TEST_F(WindowsRun, ABulletinWithAnotherNameIsWrittenInPlace) {
+  writeBoard(smallBoard());
+  const std::string bulletin = drive.at("vandor/english/graphics/tallyup.asc");
+  board::writeFile(bulletin, board::Bytes(3000, 'x'));
+  ASSERT_EQ(link(bulletin.c_str(), drive.at("vandor/bulletin-copy.asc").c_str()), 0);
+
+  auto result = wine().runProgram(drive.path());
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  const std::string expected = testing_support::expectedAsciiBulletin(kSmallBoardValues);
+  EXPECT_EQ(readFile(bulletin), expected);
+  EXPECT_EQ(readFile(drive.at("vandor/bulletin-copy.asc")), expected);
 }
 
 // The exit codes and reports of the runs that stop early.
