@@ -91,6 +91,8 @@ class WindowsRun : public ::testing::Test {
 
 TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile) {
   writeBoard(smallBoard());
+  // A longer script of an earlier run is replaced whole.
+  board::writeFile(drive.at("vandor/english/graphics/tallyup.tqz"), board::Bytes(5000, 'x'));
   auto result = wine().runProgram(drive.path());
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;

@@ -1,5 +1,6 @@
 // Writing an output file without ever leaving a half-written one behind: the
-// bytes go to a temporary beside the file, which replaces it at the end.
+// bytes go to a temporary beside the file, which replaces it at the end and
+// takes over what the file was (security, attributes).
 // Where a replace could not keep the file what it was (it has other hard
 // links, or no new file may be made in its directory) the file is written in
 // place instead. The paths kept in OutputFile are UTF-8.
@@ -58,6 +59,17 @@ std::uint16_t inspectExisting(wchar_t* final, Existing* existing) {
   }
   CloseHandle(file);
   return error;
+}
+
+// Puts the temporary in the place of the final file. An earlier file is
+// replaced the Windows way, which keeps its security, attributes and creation
+// time; a new one is simply renamed into place.
+bool putInPlace() {
+  if (GetFileAttributesW(finalWide) != INVALID_FILE_ATTRIBUTES) {
+    return ReplaceFileW(finalWide, tempWide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr) != 0;
+  }
+  return MoveFileExW(tempWide, finalWide, MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 std::uint16_t openInPlace(OutputFile* file) {
@@ -140,8 +152,7 @@ std::uint16_t finishOutput(OutputFile* file) {
     if (!utf8ToWide(file->tempPath, tempWide, kHostPathRoom) ||
         !utf8ToWide(file->finalPath, finalWide, kHostPathRoom)) {
       error = 3;
-    } else if (!MoveFileExW(tempWide, finalWide,
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    } else if (!putInPlace()) {
       error = lastDosError(Transfer::kNone);
     }
   }
