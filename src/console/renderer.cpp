@@ -50,14 +50,19 @@ void sendCursor(int column, int row) {
   terminalRow = row;
 }
 
+// The PC numbers its colours blue, green, red from bit 0; the terminal red,
+// green, blue: PC colour -> terminal colour of the same look.
+constexpr int kTerminalColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
 // PC attribute to SGR, the background always explicit.
 void sendAttribute(std::uint8_t attribute) {
   if (attribute == terminalAttribute) return;
   int foreground = attribute & 0x0F;
+  int hue = kTerminalColour[foreground & 0x07];
   send("\x1b[0;", 4);
-  sendNumber(foreground < 8 ? 30 + foreground : 90 + foreground - 8);
+  sendNumber(foreground < 8 ? 30 + hue : 90 + hue);
   send(";", 1);
-  sendNumber(40 + ((attribute >> 4) & 0x07));
+  sendNumber(40 + kTerminalColour[(attribute >> 4) & 0x07]);
   if ((attribute & 0x80) != 0) send(";5", 2);
   send("m", 1);
   terminalAttribute = attribute;
