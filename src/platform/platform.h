@@ -92,13 +92,6 @@ void writeTerminal(const char* bytes, std::size_t count);
 /// Drops keys typed but not yet read.
 void discardTypeAhead();
 
-/// Puts the terminal modes back as they were at open, for a child program
-/// that is to find the terminal as the program found it.
-void lendTerminal();
-
-/// Takes the run's terminal modes (echo off) back after a child program.
-void takeTerminalBack();
-
 /// Puts the terminal modes back as they were at open and lets it go.
 void closeTerminal();
 

@@ -19,8 +19,11 @@ int terminal = -1;
 termios modesAtOpen;
 bool modesSaved = false;
 
+// A run in the background leaves the terminal's modes and input alone: the
+// host would stop the process for touching them.
+bool inForeground() { return tcgetpgrp(terminal) == getpgrp(); }
+
 void applyRunModes() {
-  if (!modesSaved) return;
   termios run = modesAtOpen;
   run.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
   run.c_lflag |= NOFLSH;
@@ -32,7 +35,6 @@ void applyRunModes() {
 bool openTerminal(TerminalSize* size) {
   size->columns = 80;
   size->rows = 25;
-  if (terminal >= 0) return true;
   terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return false;
   winsize window{};
@@ -40,8 +42,8 @@ bool openTerminal(TerminalSize* size) {
     size->columns = window.ws_col;
     size->rows = window.ws_row;
   }
-  modesSaved = tcgetattr(terminal, &modesAtOpen) == 0;
-  applyRunModes();
+  modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
+  if (modesSaved) applyRunModes();
   return true;
 }
 
@@ -56,20 +58,12 @@ void writeTerminal(const char* bytes, std::size_t count) {
 }
 
 void discardTypeAhead() {
-  if (terminal >= 0) tcflush(terminal, TCIFLUSH);
-}
-
-void lendTerminal() {
-  if (terminal >= 0 && modesSaved) tcsetattr(terminal, TCSANOW, &modesAtOpen);
-}
-
-void takeTerminalBack() {
-  if (terminal >= 0) applyRunModes();
+  if (terminal >= 0 && inForeground()) tcflush(terminal, TCIFLUSH);
 }
 
 void closeTerminal() {
   if (terminal < 0) return;
-  if (modesSaved) tcsetattr(terminal, TCSANOW, &modesAtOpen);
+  if (modesSaved && inForeground()) tcsetattr(terminal, TCSANOW, &modesAtOpen);
   close(terminal);
   terminal = -1;
   modesSaved = false;
