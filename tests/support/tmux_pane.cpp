@@ -107,9 +107,9 @@ std::vector<std::string> TmuxPane::rows() const { return splitLines(tmux("captur
 
 std::vector<std::vector<PaneCell>> TmuxPane::cells() const {
   std::vector<std::vector<PaneCell>> grid;
+  PaneCell state;  // tmux carries the colour state from one row to the next
   for (const std::string& line : splitLines(tmux("capture-pane -p -e"))) {
     std::vector<PaneCell> row;
-    PaneCell state;
     for (std::size_t at = 0; at < line.size();) {
       if (line[at] == '\x1b' && at + 1 < line.size() && line[at + 1] == '[') {
         std::size_t end = line.find_first_of("ABCDEFGHJKSTfmhl", at + 2);
