@@ -2,7 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -31,7 +31,19 @@ void showPath(const std::string& path) {
 
 // The text the terminal is sent, with the renderer's escape sequences taken out.
 std::string withoutSequences(const std::string& bytes) {
-  return std::regex_replace(bytes, std::regex("\x1b\\[[0-9;]*[A-Za-z]"), "");
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+      at += 2;
+      while (at < bytes.size() &&
+             (std::isdigit(static_cast<unsigned char>(bytes[at])) || bytes[at] == ';')) {
+        ++at;
+      }
+      continue;  // `at` is on the final letter
+    }
+    text += bytes[at];
+  }
+  return text;
 }
 
 TEST(Cp437, EveryByteIsAGlyphAndNoneAControlCharacter) {
