@@ -108,9 +108,23 @@ void restoreBreakHandler();
 
 // ---------------------------------------------------------------- process
 
-/// Runs the command interpreter at `programPath` with a command tail and waits
-/// for it. The child starts with the signal handling and terminal modes found
-/// at start; nothing of its outcome is read.
+/// Records the signal handling and terminal modes in force when the program
+/// started; the programs it starts get them. Called first, before anything
+/// changes them.
+void recordStartState();
+
+/// Steps aside before the command interpreter runs: the terminal gets the
+/// modes found at start, and the break key is ignored while the program waits.
+void handOverToInterpreter();
+
+/// Takes the program's own break handling and terminal modes back.
+void takeBackFromInterpreter();
+
+/// Runs the command interpreter at `programPath` and waits for it to end. Its
+/// arguments are the command tail (at most 126 characters) split at blanks;
+/// it gets the environment, the current directory and the signal handling
+/// found at start. Nothing of its outcome is read; a program that cannot be
+/// started is silent.
 void runInterpreter(const char* programPath, const char* commandTail);
 
 /// The process's environment block: NAME=value strings in stored order,
