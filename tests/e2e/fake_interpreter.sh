@@ -1,8 +1,9 @@
 #!/bin/sh
 # Stands in for the command interpreter: appends to $FAKE_LOG how it was
-# called (its arguments, its directory, the batch file's bytes in hex) and
-# then does what the tail asks: "/C del NAME > nul" deletes NAME; running the
-# batch file does nothing, as no compiler is there.
+# called (its arguments, its directory, the signals ignored when it started,
+# the batch file's bytes in hex) and then does what the tail asks:
+# "/C del NAME > nul" deletes NAME; running the batch file does nothing, as no
+# compiler is there.
 #
 # Optional behaviour, for the tests that need it:
 #   FAKE_WAIT_DIR       on the first call, write the parent's pid to
@@ -19,6 +20,7 @@ if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
   echo "call $call"
   for word in "$@"; do echo "arg [$word]"; done
   echo "cwd $(pwd -P)"
+  echo "ignored $(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
   if [ -f tallyup.bat ]; then
     echo "bat $(od -An -tx1 -v tallyup.bat | tr -d ' \n')"
   else

@@ -21,6 +21,8 @@ std::vector<InterpreterCall> readInterpreterLog(const std::string& logPath) {
       calls.back().arguments.push_back(line.substr(5, line.size() - 6));
     } else if (line.rfind("cwd ", 0) == 0) {
       calls.back().directory = line.substr(4);
+    } else if (line.rfind("ignored ", 0) == 0) {
+      calls.back().ignoredSignals = std::stoull(line.substr(8), nullptr, 16);
     } else if (line.rfind("bat ", 0) == 0) {
       calls.back().batchHex = line.substr(4);
     } else {

@@ -12,10 +12,11 @@ std::string fakeInterpreter();
 
 /// One call as the fake logged it.
 struct InterpreterCall {
-  std::vector<std::string> arguments;  ///< after the program path
-  std::string directory;               ///< its current directory, physical
-  std::string batchHex;                ///< tallyup.bat's bytes in hex, "none" when absent
-  std::vector<std::string> notes;      ///< further lines, such as how a wait ended
+  std::vector<std::string> arguments;     ///< after the program path
+  std::string directory;                  ///< its current directory, physical
+  unsigned long long ignoredSignals = 0;  ///< bit n-1 set: signal n was ignored at its start
+  std::string batchHex;                   ///< tallyup.bat's bytes in hex, "none" when absent
+  std::vector<std::string> notes;         ///< further lines, such as how a wait ended
 };
 
 /// The calls in a log, in order (none when the log does not exist).
