@@ -14,11 +14,12 @@ namespace {
 constexpr char kCompilerDirectory[] = "\\vandor\\qzdraw";
 constexpr char kBatchPath[] = "\\vandor\\qzdraw\\tallyup.bat";
 
-BulletinWriter batch;
-platform::SavedDirectory savedDirectory;
-ShortString<255> interpreterValue;
-char interpreterPath[256];
+BulletinWriter batch;                     ///< the batch file while it is written
+platform::SavedDirectory savedDirectory;  ///< where the run was before the step
+ShortString<255> interpreterValue;        ///< COMSPEC as found
+char interpreterPath[256];                ///< the same, zero-terminated for the host
 
+// The compiler's name, one blank, the script's path without its extension.
 void writeBatchFile() {
   createBulletin(batch, kBatchPath);
   writeText(batch, "@echo off");
