@@ -50,10 +50,8 @@ void compileScreenScript() {
     failRun(error, kSiteCompileEnter);
   }
   showPhase("   Compiling Tel-QZ Data....");
-  platform::handOverToInterpreter();
   runCommandInterpreter("/C tallyup.bat > nul");
   runCommandInterpreter("/C del tallyup.bat > nul");
-  platform::takeBackFromInterpreter();
   if (std::uint16_t error = platform::restoreDirectory(&savedDirectory)) {
     failRun(error, kSiteCompileRestore);
   }

@@ -23,7 +23,6 @@ void hexDigits(std::uint16_t value, char* out) {
 }  // namespace
 
 void startRun() {
-  platform::recordStartState();
   platform::installBreakHandler();
   openConsole();
 }

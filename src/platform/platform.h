@@ -97,7 +97,9 @@ void closeTerminal();
 /// Really waits that many milliseconds.
 void sleepMilliseconds(unsigned milliseconds);
 
-/// Takes over the break key (the interrupt signal): it only sets a flag.
+/// Takes over the break key (the interrupt signal): it only sets a flag. The
+/// first call also records the signal handling and terminal modes found at
+/// start, for the command interpreter.
 void installBreakHandler();
 
 /// True once after each break; clears the flag.
@@ -108,23 +110,12 @@ void restoreBreakHandler();
 
 // ---------------------------------------------------------------- process
 
-/// Records the signal handling and terminal modes in force when the program
-/// started; the programs it starts get them. Called first, before anything
-/// changes them.
-void recordStartState();
-
-/// Steps aside before the command interpreter runs: the terminal gets the
-/// modes found at start, and the break key is ignored while the program waits.
-void handOverToInterpreter();
-
-/// Takes the program's own break handling and terminal modes back.
-void takeBackFromInterpreter();
-
 /// Runs the command interpreter at `programPath` and waits for it to end. Its
 /// arguments are the command tail (at most 126 characters) split at blanks;
-/// it gets the environment, the current directory and the signal handling
-/// found at start. Nothing of its outcome is read; a program that cannot be
-/// started is silent.
+/// it gets the environment, the current directory, and the signal handling
+/// and terminal modes found at start. While it runs the program ignores the
+/// break key; afterwards it has its own handling and modes back. Nothing of
+/// the outcome is read; a program that cannot be started is silent.
 void runInterpreter(const char* programPath, const char* commandTail);
 
 /// The process's environment block: NAME=value strings in stored order,

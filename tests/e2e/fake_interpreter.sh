@@ -1,15 +1,16 @@
 #!/bin/sh
 # Stands in for the command interpreter: appends to $FAKE_LOG how it was
 # called (its arguments, its directory, the signals ignored when it started,
-# the batch file's bytes in hex) and then does what the tail asks:
-# "/C del NAME > nul" deletes NAME; running the batch file does nothing, as no
-# compiler is there.
+# the terminal's echo mode, the batch file's bytes in hex) and then does what
+# the tail asks: "/C del NAME > nul" deletes NAME; running the batch file does
+# nothing, as no compiler is there.
 #
 # Optional behaviour, for the tests that need it:
 #   FAKE_WAIT_DIR       on the first call, write the parent's pid to
 #                       $FAKE_WAIT_DIR/ready and wait (at most 10 s) for
 #                       $FAKE_WAIT_DIR/go, logging how the wait ended
 #   FAKE_REMOVE_DIR     on the second call, remove that (empty) directory
+#   FAKE_INTERRUPT_PARENT  send the interrupt signal to the parent
 #   FAKE_TMUX_SOCKET    on the first call, capture the tmux pane into
 #                       $FAKE_LOG.pane
 log=${FAKE_LOG:?FAKE_LOG names the log}
@@ -21,6 +22,7 @@ if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
   for word in "$@"; do echo "arg [$word]"; done
   echo "cwd $(pwd -P)"
   echo "ignored $(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
+  echo "terminal $( (stty -a </dev/tty 2>/dev/null || echo none) | tr ' ;' '\n\n' | grep -x -e echo -e -echo -e none)"
   if [ -f tallyup.bat ]; then
     echo "bat $(od -An -tx1 -v tallyup.bat | tr -d ' \n')"
   else
@@ -40,6 +42,10 @@ if [ "$call" = 1 ] && [ -n "$FAKE_WAIT_DIR" ]; then
     tries=$((tries + 1))
   done
   if [ -e "$FAKE_WAIT_DIR/go" ]; then echo "wait ended by go" >>"$log"; else echo "wait timed out" >>"$log"; fi
+fi
+
+if [ -n "$FAKE_INTERRUPT_PARENT" ]; then
+  kill -INT "$PPID"
 fi
 
 if [ "$call" = 2 ] && [ -n "$FAKE_REMOVE_DIR" ]; then

@@ -23,6 +23,8 @@ std::vector<InterpreterCall> readInterpreterLog(const std::string& logPath) {
       calls.back().directory = line.substr(4);
     } else if (line.rfind("ignored ", 0) == 0) {
       calls.back().ignoredSignals = std::stoull(line.substr(8), nullptr, 16);
+    } else if (line.rfind("terminal ", 0) == 0) {
+      calls.back().terminalEcho = line.substr(9);
     } else if (line.rfind("bat ", 0) == 0) {
       calls.back().batchHex = line.substr(4);
     } else {

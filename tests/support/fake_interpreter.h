@@ -15,6 +15,7 @@ struct InterpreterCall {
   std::vector<std::string> arguments;     ///< after the program path
   std::string directory;                  ///< its current directory, physical
   unsigned long long ignoredSignals = 0;  ///< bit n-1 set: signal n was ignored at its start
+  std::string terminalEcho;               ///< "echo", "-echo", or "none" without a terminal
   std::string batchHex;                   ///< tallyup.bat's bytes in hex, "none" when absent
   std::vector<std::string> notes;         ///< further lines, such as how a wait ended
 };

@@ -46,15 +46,18 @@ void splitTail(const char* programPath, const char* commandTail) {
 
 void runInterpreter(const char* programPath, const char* commandTail) {
   splitTail(programPath, commandTail);
+  stepAsideForInterpreter();
   pid_t child = fork();
-  if (child < 0) return;
   if (child == 0) {
     applyStartSignals();
     execve(programPath, arguments, const_cast<char* const*>(environmentBlock()));
     _exit(127);
   }
-  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  if (child > 0) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
+  returnFromInterpreter();
 }
 
 }  // namespace platform

@@ -27,11 +27,15 @@ bool modesHandedOver = false;
 struct sigaction programInterrupt;
 bool interruptHandedOver = false;
 
+bool recorded = false;
+
 bool inForeground() { return tcgetpgrp(terminal) == getpgrp(); }
 
 }  // namespace
 
 void recordStartState() {
+  if (recorded) return;
+  recorded = true;
   for (int s = 1; s < NSIG; ++s) {
     startActionKnown[s] = sigaction(s, nullptr, &startActions[s]) == 0;
   }
@@ -50,7 +54,7 @@ void applyStartSignals() {
   if (startMaskKnown) sigprocmask(SIG_SETMASK, &startMask, nullptr);
 }
 
-void handOverToInterpreter() {
+void stepAsideForInterpreter() {
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -59,7 +63,7 @@ void handOverToInterpreter() {
                     tcsetattr(terminal, TCSADRAIN, &startModes) == 0;
 }
 
-void takeBackFromInterpreter() {
+void returnFromInterpreter() {
   // The child may have left another process group in the foreground; then
   // the terminal is not ours to set.
   if (modesHandedOver && inForeground()) tcsetattr(terminal, TCSADRAIN, &programModes);
