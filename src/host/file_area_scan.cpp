@@ -1,0 +1,73 @@
+// The file-area scan: every area of the area list, every record of each
+// area's file list, summed into the board's file statistics.
+#include "host/file_area_scan.h"
+
+#include <cstring>
+
+#include "console/display.h"
+#include "core/run.h"
+#include "host/record_file.h"
+#include "host/record_layouts.h"
+
+namespace {
+
+/// The area list; opened once and left open to the end of the program.
+RecordFile areaList;
+/// The current area's file list, opened and closed for each area.
+RecordFile fileList;
+
+std::uint8_t areaBuffer[layout::area::kSize];
+std::uint8_t fileBuffer[layout::file::kSize];
+
+/// dataPath followed by ".mdb" and a zero byte.
+char fileListPath[layout::area::kDataPathRoom + sizeof layout::kFileListExtension];
+
+void formFileListPath(const ShortString<layout::area::kDataPathRoom>& dataPath) {
+  std::memcpy(fileListPath, dataPath.data(), dataPath.size());
+  std::memcpy(fileListPath + dataPath.size(), layout::kFileListExtension,
+              sizeof layout::kFileListExtension);
+}
+
+/// Adds every record of the open file list into the statistics.
+void scanFileList(const AreaRecord& area, BoardStats& stats) {
+  // Counts and indexes are 64-bit: a list of any length is read whole.
+  const std::int64_t lastIndex = recordCount(fileList) - 1;
+  stats.totalFiles += lastIndex + 1;
+  for (std::int64_t index = 0; index <= lastIndex; ++index) {
+    showAreaProgress(area.dataPath.data(), area.dataPath.size());
+    seekRecord(fileList, index);
+    readRecord(fileList, fileBuffer);
+    const FileRecord file = decodeFileRecord(fileBuffer);
+    stats.totalSize += file.fileSize;
+    stats.totalDownloads += file.downloads;
+    // Strictly greater: the first file with the highest count keeps the
+    // title, and a file never downloaded never takes it.
+    if (file.downloads > stats.mostPopularDownloads) {
+      stats.mostPopularFile.assign(file.fileName);
+      stats.mostPopularDownloads = file.downloads;
+    }
+  }
+}
+
+}  // namespace
+
+void scanFileAreas(BoardStats& stats) {
+  if (openRecordFile(areaList, layout::kAreaListPath, layout::area::kSize) != 0) {
+    showMissingAreaList();
+    endRun(1);
+  }
+  // The number of area records minus one, as the host's bulletins have it.
+  const std::int64_t lastArea = recordCount(areaList) - 1;
+  stats.areaCount = lastArea;
+  for (std::int64_t index = 0; index <= lastArea; ++index) {
+    seekRecord(areaList, index);
+    readRecord(areaList, areaBuffer);
+    const AreaRecord area = decodeAreaRecord(areaBuffer);
+    formFileListPath(area.dataPath);
+    // An area whose list does not open is skipped without a word; it still
+    // counts in areaCount.
+    if (openRecordFile(fileList, fileListPath, layout::file::kSize) != 0) continue;
+    scanFileList(area, stats);
+    closeRecordFile(fileList);
+  }
+}

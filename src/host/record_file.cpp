@@ -1,0 +1,75 @@
+// Record files: the path cut before it reaches the platform, one positioned
+// read per record into the caller's buffer, failures ending the run.
+#include "host/record_file.h"
+
+#include "core/run.h"
+
+namespace {
+
+/// The most of a record file's path that reaches the operating system.
+constexpr std::size_t kPathLimit = 79;
+
+/// The cut path as the platform gets it.
+char openPath[kPathLimit + 1];
+
+/// The run-time number for an operation on a file that is not open.
+constexpr std::uint16_t kFileNotOpen = 103;
+
+/// The run-time number for a read that delivered less than one record.
+constexpr std::uint16_t kShortRead = 100;
+
+}  // namespace
+
+std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t recordSize) {
+  // Opening a file that is still open first gives its handle back, so that a
+  // RecordFile never loses one.
+  if (file.handle != platform::kNoHandle) {
+    platform::closeHandle(file.handle);
+    file.handle = platform::kNoHandle;
+  }
+  std::size_t length = 0;
+  while (length < kPathLimit && path[length] != '\0') {
+    openPath[length] = path[length];
+    ++length;
+  }
+  openPath[length] = '\0';
+
+  platform::Handle handle;
+  if (std::uint16_t status = platform::openExisting(openPath, &handle)) return status;
+  file.handle = handle;
+  file.recordSize = recordSize;
+  file.position = 0;
+  return 0;
+}
+
+std::int64_t recordCount(RecordFile& file) {
+  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordLength);
+  std::int64_t length = 0;
+  if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
+    failRun(error, kSiteRecordLength);
+  }
+  return length / file.recordSize;
+}
+
+void seekRecord(RecordFile& file, std::int64_t index) {
+  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordSeek);
+  file.position = index * file.recordSize;
+}
+
+void readRecord(RecordFile& file, std::uint8_t* buffer) {
+  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordRead);
+  std::uint32_t got = 0;
+  if (std::uint16_t error =
+          platform::readAt(file.handle, file.position, buffer, file.recordSize, &got)) {
+    failRun(error, kSiteRecordRead);
+  }
+  if (got < file.recordSize) failRun(kShortRead, kSiteRecordRead);
+  file.position += file.recordSize;
+}
+
+void closeRecordFile(RecordFile& file) {
+  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordClose);
+  platform::Handle handle = file.handle;
+  file.handle = platform::kNoHandle;
+  if (std::uint16_t error = platform::closeHandle(handle)) failRun(error, kSiteRecordClose);
+}

@@ -1,0 +1,49 @@
+// The user scan: the first user with the most uploads, downloads and calls.
+#include "host/user_scan.h"
+
+#include "console/display.h"
+#include "host/record_file.h"
+#include "host/record_layouts.h"
+
+namespace {
+
+/// The user file; opened once and left open to the end of the program.
+RecordFile userFile;
+
+std::uint8_t userBuffer[layout::user::kSize];
+
+}  // namespace
+
+void scanUsers(BoardStats& stats) {
+  if (openRecordFile(userFile, layout::kUserFilePath, layout::user::kSize) != 0) return;
+  const std::int64_t lastIndex = recordCount(userFile) - 1;
+
+  std::int16_t maxDownloads = 0;
+  std::int16_t maxUploads = 0;
+  std::int16_t maxCalls = 0;
+  stats.topDownloader.clear();
+  stats.topUploader.clear();
+  stats.topCaller.clear();
+
+  // Record 0 is the package's own and is never read.
+  for (std::int64_t index = 1; index <= lastIndex; ++index) {
+    showUserProgress(index);
+    seekRecord(userFile, index);
+    readRecord(userFile, userBuffer);
+    const UserRecord user = decodeUserRecord(userBuffer);
+    // Signed and strictly greater, from 0: the first holder of a maximum
+    // keeps the title, and a count of 0 or below never takes one.
+    if (user.downloads > maxDownloads) {
+      maxDownloads = user.downloads;
+      stats.topDownloader.assign(user.userName);
+    }
+    if (user.uploads > maxUploads) {
+      maxUploads = user.uploads;
+      stats.topUploader.assign(user.userName);
+    }
+    if (user.calls > maxCalls) {
+      maxCalls = user.calls;
+      stats.topCaller.assign(user.userName);
+    }
+  }
+}
