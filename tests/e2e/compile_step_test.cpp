@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -119,6 +120,25 @@ TEST(CompileStep, ARestoreThatFailsEndsTheRunAfterBothCalls) {
   EXPECT_EQ(readInterpreterLog(s.log()).size(), 2u);
   EXPECT_FALSE(exists(start));
   EXPECT_FALSE(exists(s.batch()));
+}
+
+TEST(CompileStep, AFullRunOfTheSampleBoardEndsWithBothInterpreterCalls) {
+  TempDrive drive, scratch;
+  ASSERT_EQ(std::system(("'" TALLYUP_SAMPLE_BOARD "' '" + drive.path() + "'").c_str()), 0);
+  const std::string log = scratch.at("interpreter.log");
+
+  auto result = runTallyup({.drive = drive.path(),
+                            .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + log},
+                            .timeoutSeconds = 60});
+
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput, "");
+  auto calls = readInterpreterLog(log);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].arguments, kRunBatch);
+  EXPECT_EQ(calls[0].batchHex, hexBytes(expectedBatchFile()));
+  EXPECT_EQ(calls[1].arguments, kDeleteBatch);
+  EXPECT_FALSE(exists(drive.at("vandor/qzdraw/tallyup.bat")));
 }
 
 // The break key while the interpreter runs is the interpreter's: the child
