@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds tallyup, writes the bundled sample board into ./demo-drive and runs
-# tallyup on it in this terminal.
+# Builds tallyup, writes the bundled sample board into ./demo-drive, runs
+# tallyup on it in this terminal, then shows the plain bulletin it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -11,3 +11,21 @@ status=0
 TALLYUP_DRIVE="$PWD/demo-drive" build/tallyup || status=$?
 echo
 echo "tallyup ended with exit code $status"
+
+graphics=demo-drive/vandor/english/graphics
+if [ -f "$graphics/tallyup.asc" ]; then
+  echo
+  echo "The plain bulletin, $graphics/tallyup.asc (code page 437, shown in UTF-8):"
+  echo
+  iconv -f CP437 -t UTF-8 "$graphics/tallyup.asc" | tr -d '\r'
+fi
+echo
+echo "The bulletins tallyup wrote:"
+for file in tallyup.ans tallyup.asc tallyup.tqz; do
+  if [ -f "$graphics/$file" ]; then
+    echo "  $graphics/$file ($(wc -c <"$graphics/$file") bytes)"
+  else
+    echo "  $graphics/$file (not written)"
+  fi
+done
+echo "Show the colour one with: iconv -f CP437 -t UTF-8 $graphics/tallyup.ans"

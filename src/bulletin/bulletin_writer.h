@@ -18,13 +18,18 @@ struct BulletinWriter {
 
 /// Creates the file (or replaces an existing one); ends the run on failure.
 void createBulletin(BulletinWriter& writer, const char* dosPath);
+/// Appends bytes unchanged (escape, CR, LF, tab, 26 and 128-255 included).
 void writeText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
+/// Appends a zero-terminated text.
 void writeText(BulletinWriter& writer, const char* text);
+/// Appends a short string's counted bytes.
 template <std::size_t N>
 void writeText(BulletinWriter& writer, const ShortString<N>& text) {
   writeText(writer, text.data(), text.size());
 }
+/// Appends a number in decimal at its least width, "-" before a negative.
 void writeNumber(BulletinWriter& writer, std::int64_t value);
+/// Appends CR LF.
 void endLine(BulletinWriter& writer);
 /// Passes the last bytes on and closes; ends the run on failure.
 void closeBulletin(BulletinWriter& writer);

@@ -9,6 +9,7 @@
 
 #include "board/board_writer.h"
 #include "platform/platform.h"
+#include "support/child_process.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -123,6 +124,35 @@ TEST_F(PlatformFiles, WritesInPlaceWhereARenameWouldBreakAHardLink) {
   ASSERT_EQ(link(drive.at("data/linked.txt").c_str(), drive.at("data/other.txt").c_str()), 0);
   EXPECT_EQ(writeWhole("\\data\\linked.txt", "both"), 0);
   EXPECT_EQ(readFile(drive.at("data/other.txt")), "both");
+}
+
+TEST_F(PlatformFiles, OutputKeepsTheOwnerOrWritesInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
+  const std::string path = drive.at("data/owned.txt");
+  board::writeFile(path, board::Bytes(4, 'o'));
+  ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+  chmod(path.c_str(), 0666);
+  chmod(drive.path().c_str(), 0755);  // the other user must reach the file
+  chmod(drive.at("data").c_str(), 0777);
+  struct stat info;
+
+  // Root gives the new file to the old one's owner.
+  EXPECT_EQ(writeWhole("\\data\\owned.txt", "by root"), 0);
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(info.st_gid, 4322u);
+  EXPECT_EQ(readFile(path), "by root");
+
+  // Another user cannot, so the file is written in place and stays the owner's.
+  auto outcome = testing_support::runInChild([&] {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(9);
+    _exit(writeWhole("\\data\\owned.txt", "by nobody"));
+  });
+  EXPECT_EQ(outcome.exitCode, 0);
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 4321u);
+  EXPECT_EQ(readFile(path), "by nobody");
+  EXPECT_EQ(testing_support::snapshotFiles(drive.at("data")).size(), 2u);
 }
 
 TEST_F(PlatformFiles, ChangesAndRestoresTheCurrentDirectory) {

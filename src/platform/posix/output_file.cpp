@@ -1,7 +1,8 @@
 // Writing an output file without ever leaving a half-written one behind: the
 // bytes go to a temporary beside the file, which is renamed over it at the end.
 // Where a rename could not keep the file what it was (its directory is not
-// writable, or it has other hard links) the file is written in place instead.
+// writable, it has other hard links, or it belongs to another user whom the
+// program cannot give the new file to) the file is written in place instead.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,13 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
     return dosErrorFromErrno(errno, Transfer::kNone);
   }
   file->handle = fd;
+  // The new file must belong to whoever owned the old one; where it cannot
+  // (another user's file, written by someone who is not root), write in place.
+  bool otherOwner = exists && (info.st_uid != geteuid() || info.st_gid != getegid());
+  if (otherOwner && fchown(fd, info.st_uid, info.st_gid) != 0) {
+    abandonOutput(file);
+    return openInPlace(file);
+  }
   if (exists && fchmod(fd, info.st_mode & 07777) != 0) {
     std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
     abandonOutput(file);
