@@ -139,6 +139,12 @@ TEST(CompileStep, AFullRunOfTheSampleBoardEndsWithBothInterpreterCalls) {
   EXPECT_EQ(calls[0].batchHex, hexBytes(expectedBatchFile()));
   EXPECT_EQ(calls[1].arguments, kDeleteBatch);
   EXPECT_FALSE(exists(drive.at("vandor/qzdraw/tallyup.bat")));
+  EXPECT_TRUE(snapshotFiles(drive.at("vandor/qzdraw")).empty());
+  auto bulletins = snapshotFiles(drive.at("vandor/english/graphics"));
+  EXPECT_EQ(bulletins.size(), 3u);
+  for (const char* name : {"tallyup.ans", "tallyup.asc", "tallyup.tqz"}) {
+    EXPECT_FALSE(bulletins[name].empty()) << name;
+  }
 }
 
 // The break key while the interpreter runs is the interpreter's: the child
