@@ -11,8 +11,8 @@
 #                       $FAKE_WAIT_DIR/go, logging how the wait ended
 #   FAKE_REMOVE_DIR     on the second call, remove that (empty) directory
 #   FAKE_INTERRUPT_PARENT  send the interrupt signal to the parent
-#   FAKE_TMUX_SOCKET    on the first call, capture the tmux pane into
-#                       $FAKE_LOG.pane
+#   FAKE_TMUX_SOCKET    on the first call, capture the pane of the tmux server
+#                       at that socket path into $FAKE_LOG.pane
 log=${FAKE_LOG:?FAKE_LOG names the log}
 call=1
 if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
@@ -31,7 +31,7 @@ if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
 } >>"$log"
 
 if [ "$call" = 1 ] && [ -n "$FAKE_TMUX_SOCKET" ]; then
-  tmux -L "$FAKE_TMUX_SOCKET" capture-pane -p >"$log.pane"
+  tmux -S "$FAKE_TMUX_SOCKET" capture-pane -p >"$log.pane"
 fi
 
 if [ "$call" = 1 ] && [ -n "$FAKE_WAIT_DIR" ]; then
