@@ -82,7 +82,8 @@ struct TerminalSize {
   int rows;
 };
 
-/// Opens the controlling terminal with echo off; false when there is none.
+/// Opens the controlling terminal with echo off and tells its size (80 x 25
+/// when the terminal cannot tell); false when there is none.
 bool openTerminal(TerminalSize* size);
 
 /// Sends bytes to the terminal (nothing when there is none).
@@ -91,7 +92,7 @@ void writeTerminal(const char* bytes, std::size_t count);
 /// Drops keys typed but not yet read.
 void discardTypeAhead();
 
-/// Puts the terminal modes back as they were at open.
+/// Puts the terminal modes back as they were at open and lets it go.
 void closeTerminal();
 
 /// Really waits that many milliseconds.

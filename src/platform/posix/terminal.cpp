@@ -1,24 +1,73 @@
-// The controlling terminal. Until the renderer is in place the program runs
-// without one: the screen model is kept and nothing is shown.
+// The controlling terminal: /dev/tty, never standard output. While the run
+// holds it, echo is off (typed keys neither disturb the screen nor echo a
+// "^C") and an interrupt does not flush output still on its way to the
+// screen; the modes found at open are put back at close.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/platform.h"
 
 namespace platform {
+namespace {
+
+int terminal = -1;
+termios modesAtOpen;
+bool modesSaved = false;
+
+// A run in the background leaves the terminal's modes and input alone: the
+// host would stop the process for touching them.
+bool inForeground() { return tcgetpgrp(terminal) == getpgrp(); }
+
+void applyRunModes() {
+  termios run = modesAtOpen;
+  run.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  run.c_lflag |= NOFLSH;
+  tcsetattr(terminal, TCSANOW, &run);
+}
+
+}  // namespace
 
 bool openTerminal(TerminalSize* size) {
   size->columns = 80;
   size->rows = 25;
-  return false;
+  terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return false;
+  winsize window{};
+  if (ioctl(terminal, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+    size->columns = window.ws_col;
+    size->rows = window.ws_row;
+  }
+  modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
+  if (modesSaved) applyRunModes();
+  return true;
 }
 
-void writeTerminal(const char*, std::size_t) {}
+void writeTerminal(const char* bytes, std::size_t count) {
+  while (terminal >= 0 && count > 0) {
+    ssize_t written = write(terminal, bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // the terminal went away: the model runs on
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
 
-void discardTypeAhead() {}
+void discardTypeAhead() {
+  if (terminal >= 0 && inForeground()) tcflush(terminal, TCIFLUSH);
+}
 
-void closeTerminal() {}
+void closeTerminal() {
+  if (terminal < 0) return;
+  if (modesSaved && inForeground()) tcsetattr(terminal, TCSANOW, &modesAtOpen);
+  close(terminal);
+  terminal = -1;
+  modesSaved = false;
+}
 
 void sleepMilliseconds(unsigned milliseconds) {
   timespec wait{static_cast<time_t>(milliseconds / 1000),

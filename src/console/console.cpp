@@ -1,0 +1,212 @@
+// The console layer over the screen model: the PC console's rules of writing,
+// the break check after each write, and the hand-over to the renderer.
+#include "console/console.h"
+
+#include <cstring>
+
+#include "console/renderer.h"
+#include "console/screen_model.h"
+#include "core/decimal.h"
+#include "core/run.h"
+#include "platform/platform.h"
+
+namespace {
+
+ScreenModel screen;
+bool opened = false;
+
+// A write before openConsole still has a screen: the default one, unrendered.
+void ensureScreen() {
+  if (screen.columns == 0) openConsoleOn(kDefaultColumns, kDefaultRows, kStartAttribute, nullptr);
+}
+
+void markChanged(int column, int row) {
+  int at = column - 1;
+  int& from = screen.changedFrom[row - 1];
+  int& to = screen.changedTo[row - 1];
+  if (from >= to) {
+    from = at;
+    to = at + 1;
+  } else if (at < from) {
+    from = at;
+  } else if (at >= to) {
+    to = at + 1;
+  }
+}
+
+void markAllChanged() {
+  for (int row = 0; row < screen.rows; ++row) {
+    screen.changedFrom[row] = 0;
+    screen.changedTo[row] = screen.columns;
+  }
+}
+
+void fillRow(int row, std::uint8_t attribute) {
+  for (int column = 0; column < screen.columns; ++column) {
+    screen.cells[row - 1][column] = ScreenCell{' ', attribute};
+  }
+}
+
+void scrollUp() {
+  std::memmove(&screen.cells[0], &screen.cells[1], sizeof screen.cells[0] * (screen.rows - 1));
+  fillRow(screen.rows, screen.attribute);
+  markAllChanged();
+}
+
+void lineFeed() {
+  if (screen.cursorRow == screen.rows) {
+    scrollUp();
+  } else {
+    ++screen.cursorRow;
+  }
+}
+
+void putByte(std::uint8_t byte) {
+  switch (byte) {
+    case 7:
+      ++screen.bellsPending;
+      return;
+    case 8:
+      if (screen.cursorColumn > 1) --screen.cursorColumn;
+      return;
+    case 10:
+      lineFeed();
+      return;
+    case 13:
+      screen.cursorColumn = 1;
+      return;
+    default:
+      break;
+  }
+  ScreenCell& cell = screen.cells[screen.cursorRow - 1][screen.cursorColumn - 1];
+  if (cell.glyph != byte || cell.attribute != screen.attribute) {
+    cell = ScreenCell{byte, screen.attribute};
+    markChanged(screen.cursorColumn, screen.cursorRow);
+  }
+  if (screen.cursorColumn == screen.columns) {
+    screen.cursorColumn = 1;
+    lineFeed();
+  } else {
+    ++screen.cursorColumn;
+  }
+}
+
+void putBytes(const std::uint8_t* bytes, std::size_t count) {
+  ensureScreen();
+  for (std::size_t i = 0; i < count; ++i) putByte(bytes[i]);
+}
+
+void putLineEnd() {
+  ensureScreen();
+  screen.cursorColumn = 1;
+  lineFeed();
+}
+
+// A break noticed after a write: "^C" and a line end at the cursor, then the
+// run ends with 255.
+void checkBreak() {
+  if (!platform::takeBreakRequest()) return;
+  platform::discardTypeAhead();
+  putBytes(reinterpret_cast<const std::uint8_t*>("^C"), 2);
+  putLineEnd();
+  endRun(255);
+}
+
+int clampSize(int value, int fallback, int most) {
+  if (value <= 0) return fallback;
+  return value < most ? value : most;
+}
+
+}  // namespace
+
+const ScreenModel& screenModel() { return screen; }
+
+void openConsoleOn(int columns, int rows, std::uint8_t attribute, TerminalSink sink) {
+  screen.columns = clampSize(columns, kDefaultColumns, kMaxColumns);
+  screen.rows = clampSize(rows, kDefaultRows, kMaxRows);
+  screen.cursorColumn = 1;
+  screen.cursorRow = 1;
+  screen.attribute = attribute & 0x7F;
+  for (int row = 1; row <= screen.rows; ++row) fillRow(row, screen.attribute);
+  for (int row = 0; row < kMaxRows; ++row) screen.changedFrom[row] = screen.changedTo[row] = 0;
+  screen.clearPending = false;
+  screen.bellsPending = 0;
+  startRenderer(sink);
+  opened = true;
+}
+
+void openConsole() {
+  platform::TerminalSize size{kDefaultColumns, kDefaultRows};
+  bool hasTerminal = platform::openTerminal(&size);
+  openConsoleOn(size.columns, size.rows, kStartAttribute,
+                hasTerminal ? platform::writeTerminal : nullptr);
+}
+
+void closeConsole() {
+  if (!opened) return;
+  opened = false;
+  renderChanges(screen);
+  finishRenderer();
+  platform::closeTerminal();
+}
+
+void presentConsole() {
+  if (opened) renderChanges(screen);
+}
+
+void clearScreen() {
+  ensureScreen();
+  for (int row = 1; row <= screen.rows; ++row) fillRow(row, screen.attribute);
+  markAllChanged();
+  screen.clearPending = true;
+  screen.clearAttribute = screen.attribute;
+  screen.cursorColumn = 1;
+  screen.cursorRow = 1;
+}
+
+void setColour(int colour) {
+  int attribute = (screen.attribute & 0x70) | (colour & 0x0F);
+  if (colour > 15) attribute |= 0x80;
+  screen.attribute = static_cast<std::uint8_t>(attribute);
+}
+
+void moveTo(int column, int row) {
+  ensureScreen();
+  if (column < 1 || column > screen.columns || row < 1 || row > screen.rows) return;
+  screen.cursorColumn = column;
+  screen.cursorRow = row;
+}
+
+void writeText(const std::uint8_t* bytes, std::size_t count) {
+  putBytes(bytes, count);
+  checkBreak();
+}
+
+void writeText(const char* text) {
+  writeText(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+}
+
+void writeNumber(std::int64_t value) {
+  char digits[kDecimalRoom];
+  std::size_t count = formatDecimal(value, digits);
+  writeText(reinterpret_cast<const std::uint8_t*>(digits), count);
+}
+
+void endLine() {
+  putLineEnd();
+  checkBreak();
+}
+
+void toneOn(unsigned hertz) {
+  if (hertz <= 18) return;
+  // A terminal has no speaker of its own: the tone is its bell.
+  ++screen.bellsPending;
+  presentConsole();
+}
+
+void toneOff() {}
+
+void delayMs(unsigned milliseconds) {
+  presentConsole();
+  platform::sleepMilliseconds(milliseconds);
+}

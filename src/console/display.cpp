@@ -1,0 +1,92 @@
+// The five display operations. Each ends by sending its changes, so the
+// terminal is never more than one display operation behind the model.
+#include "console/display.h"
+
+#include "console/banner_art.h"
+#include "console/console.h"
+#include "core/copyright.h"
+
+namespace {
+
+constexpr char kBlanks26[] = "                          ";
+
+// Row 12: 4 blanks and 73 single horizontal lines.
+struct Separator {
+  std::uint8_t bytes[77];
+  constexpr Separator() : bytes() {
+    for (int i = 0; i < 77; ++i) bytes[i] = i < 4 ? ' ' : 0xC4;
+  }
+};
+constexpr Separator kSeparator;
+
+void writeArtRow(int row) {
+  std::size_t length = 0;
+  const std::uint8_t* bytes = bannerArtRow(row, &length);
+  writeText(bytes, length);
+  endLine();
+}
+
+}  // namespace
+
+void showBanner() {
+  clearScreen();
+  setColour(9);
+  for (int row = 1; row <= 5; ++row) writeArtRow(row);
+  setColour(1);
+  for (int row = 6; row <= 8; ++row) writeArtRow(row);
+  setColour(11);
+  writeText(kBlanks26);
+  writeText(kCopyrightNotice);
+  endLine();
+  endLine();
+  endLine();
+  setColour(15);
+  writeText(kSeparator.bytes, sizeof kSeparator.bytes);
+  endLine();
+  presentConsole();
+}
+
+void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+  moveTo(25, 13);
+  setColour(0);
+  writeText(kBlanks26);
+  endLine();
+  moveTo(4, 13);
+  setColour(9);
+  writeText("Gathering data from: ");
+  setColour(15);
+  writeText(dataPath, length);
+  endLine();
+  presentConsole();
+}
+
+void showUserProgress(std::int64_t index) {
+  moveTo(4, 15);
+  setColour(9);
+  writeText("Searching User # ");
+  setColour(15);
+  writeNumber(index);
+  endLine();
+  presentConsole();
+}
+
+void showPhase(const char* text) {
+  endLine();
+  setColour(14);
+  writeText(text);
+  endLine();
+  presentConsole();
+}
+
+void showMissingAreaList() {
+  setColour(12);
+  toneOn(300);
+  delayMs(300);
+  toneOff();
+  writeText("\\VANDOR\\BRIXDATA\\FILEBASE.DAT not found.");
+  endLine();
+  endLine();
+  writeText("Halting program... returning to DOS.");
+  endLine();
+  presentConsole();
+}

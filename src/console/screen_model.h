@@ -1,0 +1,59 @@
+// The screen model: the truth of what the console shows, cell by cell. The
+// terminal is only a mirror of it; tests look at it directly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+/// The largest screen the model holds; a bigger terminal uses this much of it.
+inline constexpr int kMaxColumns = 512;
+inline constexpr int kMaxRows = 256;
+
+/// The size used when the terminal's cannot be told.
+inline constexpr int kDefaultColumns = 80;
+inline constexpr int kDefaultRows = 25;
+
+/// The attribute at start: light grey on black, as a terminal's cells cannot
+/// be read back.
+inline constexpr std::uint8_t kStartAttribute = 0x07;
+
+/// One character cell: a code page 437 byte and a PC colour attribute (bits 0
+/// to 3 foreground, 4 to 6 background, 7 blinking).
+struct ScreenCell {
+  std::uint8_t glyph;
+  std::uint8_t attribute;
+};
+
+/// The whole screen with the cursor and what the renderer still has to send.
+struct ScreenModel {
+  int columns;
+  int rows;
+  int cursorColumn;  ///< 1 to columns
+  int cursorRow;     ///< 1 to rows
+  std::uint8_t attribute;
+  ScreenCell cells[kMaxRows][kMaxColumns];  ///< [row - 1][column - 1]
+
+  /// Changed since the renderer last sent: per row, the columns [from, to)
+  /// counted from 0 (empty when from >= to).
+  int changedFrom[kMaxRows];
+  int changedTo[kMaxRows];
+  bool clearPending;  ///< a clear the terminal has not been sent yet
+  std::uint8_t clearAttribute;
+  int bellsPending;
+};
+
+/// The model as the console last left it.
+const ScreenModel& screenModel();
+
+/// The cell at a column and row counted from 1.
+inline ScreenCell screenCell(int column, int row) {
+  return screenModel().cells[row - 1][column - 1];
+}
+
+/// Where the renderer's bytes go (the terminal, or a test's collector).
+using TerminalSink = void (*)(const char* bytes, std::size_t count);
+
+/// Starts the console on a screen of the given size and start attribute,
+/// rendering to `sink` (nothing is rendered when it is null). openConsole
+/// calls it with the terminal's size; tests call it directly.
+void openConsoleOn(int columns, int rows, std::uint8_t attribute, TerminalSink sink);

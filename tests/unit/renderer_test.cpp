@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/display.h"
+#include "console/screen_model.h"
+#include "core/run.h"
+#include "platform/platform.h"
+#include "support/child_process.h"
+
+namespace {
+
+std::string sent;
+
+void collect(const char* bytes, std::size_t count) { sent.append(bytes, count); }
+
+void openCollecting(std::uint8_t attribute = 0x07) {
+  sent.clear();
+  openConsoleOn(80, 25, attribute, collect);
+}
+
+void showPath(const std::string& path) {
+  showAreaProgress(reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
+}
+
+// The text the terminal is sent, with the renderer's escape sequences taken out.
+std::string withoutSequences(const std::string& bytes) {
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
+      at += 2;
+      while (at < bytes.size() &&
+             (std::isdigit(static_cast<unsigned char>(bytes[at])) || bytes[at] == ';')) {
+        ++at;
+      }
+      continue;  // `at` is on the final letter
+    }
+    text += bytes[at];
+  }
+  return text;
+}
+
+TEST(Cp437, EveryByteIsAGlyphAndNoneAControlCharacter) {
+  std::set<std::uint16_t> points;
+  for (int byte = 1; byte < 256; ++byte) {
+    std::uint16_t point = cp437CodePoint(static_cast<std::uint8_t>(byte));
+    EXPECT_GE(point, 0x20) << byte;
+    EXPECT_NE(point, 0x7F) << byte;
+    EXPECT_FALSE(point >= 0x80 && point < 0xA0) << byte;
+    points.insert(point);
+  }
+  EXPECT_EQ(points.size(), 255u);  // no two bytes look alike
+  EXPECT_EQ(cp437CodePoint(0), 0x20);
+
+  const struct {
+    int byte;
+    const char* utf8;
+  } glyphs[] = {{1, "☺"},   {7, "•"},   {8, "◘"},   {10, "◙"},  {13, "♪"},      {27, "←"},
+                {127, "⌂"}, {128, "Ç"}, {176, "░"}, {196, "─"}, {219, "█"},     {220, "▄"},
+                {221, "▌"}, {222, "▐"}, {223, "▀"}, {254, "■"}, {255, "\u00A0"}};
+  for (const auto& g : glyphs) {
+    char out[kGlyphRoom];
+    EXPECT_EQ(std::string(out, cp437Utf8(static_cast<std::uint8_t>(g.byte), out)), g.utf8)
+        << g.byte;
+  }
+}
+
+TEST(Renderer, ClearIsARealClearInTheCurrentAttribute) {
+  openCollecting(0x17);
+  showBanner();
+  EXPECT_EQ(sent.rfind("\x1b[0;37;44m\x1b[2J", 0), 0u) << sent.substr(0, 20);
+}
+
+TEST(Renderer, RedrawingTheSamePathSendsNothingAndANewOneOnlyItsChanges) {
+  openCollecting();
+  showBanner();
+  showPath("\\vandor\\files\\one");
+  sent.clear();
+  showPath("\\vandor\\files\\one");
+  showPath("\\vandor\\files\\one");
+  EXPECT_EQ(sent, "");
+  showPath("\\vandor\\files\\two");
+  EXPECT_EQ(withoutSequences(sent), "two");
+  showUserProgress(9);
+  sent.clear();
+  showUserProgress(10);
+  EXPECT_EQ(withoutSequences(sent), "10");
+}
+
+TEST(Renderer, ColoursMapToSgrWithAnExplicitBackground) {
+  const struct {
+    int colour;
+    const char* sgr;
+    std::uint8_t startAttribute;
+  } cases[] = {
+      {0, "\x1b[0;30;42m", 0x27},    {1, "\x1b[0;34;42m", 0x27},  {3, "\x1b[0;36;42m", 0x27},
+      {4, "\x1b[0;31;42m", 0x27},    {6, "\x1b[0;33;42m", 0x27},  {7, "\x1b[0;37;42m", 0x27},
+      {8, "\x1b[0;90;42m", 0x27},    {9, "\x1b[0;94;42m", 0x27},  {11, "\x1b[0;96;42m", 0x27},
+      {12, "\x1b[0;91;42m", 0x27},   {14, "\x1b[0;93;42m", 0x27}, {15, "\x1b[0;97;42m", 0x27},
+      {30, "\x1b[0;93;42;5m", 0x27}, {15, "\x1b[0;97;44m", 0x17}, {15, "\x1b[0;97;41m", 0x47},
+      {15, "\x1b[0;97;46m", 0x37}};
+  for (const auto& c : cases) {
+    openCollecting(c.startAttribute);
+    setColour(c.colour);
+    writeText("x");
+    presentConsole();
+    EXPECT_EQ(sent, std::string("\x1b[1;1H") + c.sgr + "x")
+        << c.colour << " on " << int(c.startAttribute);
+  }
+}
+
+TEST(Renderer, DataBytesNeverReachTheTerminalAsControlCharacters) {
+  openCollecting();
+  clearScreen();
+  std::string everyByte;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte != 7 && byte != 8 && byte != 10 && byte != 13) everyByte += static_cast<char>(byte);
+  }
+  writeText(reinterpret_cast<const std::uint8_t*>(everyByte.data()), everyByte.size());
+  presentConsole();
+  std::string text = withoutSequences(sent);
+  for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << static_cast<int>(c);
+  EXPECT_NE(text.find("☺☻♥♦♣♠"), std::string::npos);
+}
+
+TEST(Renderer, LeavesTheCursorAtTheModelsAndResetsOnlyColourAtClose) {
+  openCollecting();
+  showBanner();
+  EXPECT_EQ(sent.substr(sent.size() - 7), "\x1b[13;1H");
+  showPhase("   Compiling ANSI Data....");
+  EXPECT_EQ(sent.substr(sent.size() - 7), "\x1b[15;1H");
+  sent.clear();
+  closeConsole();
+  EXPECT_EQ(sent, "\x1b[0m");
+}
+
+TEST(Renderer, TheToneSoundsBeforeAnyTextOfTheMissingAreaList) {
+  openCollecting();
+  showBanner();
+  sent.clear();
+  showMissingAreaList();
+  std::size_t bell = sent.find('\a');
+  ASSERT_NE(bell, std::string::npos);
+  EXPECT_LT(bell, sent.find("\\VANDOR"));
+  EXPECT_EQ(withoutSequences(sent.substr(0, bell)), "");
+}
+
+TEST(Renderer, ByteSevenSoundsTheBellAndShowsNothing) {
+  openCollecting();
+  clearScreen();
+  sent.clear();
+  writeText("a\ab");
+  presentConsole();
+  EXPECT_EQ(withoutSequences(sent), "ab\a");
+}
+
+TEST(BreakKey, WritesCaretCAtTheCursorAfterTheNextWriteAndEndsWith255) {
+  auto outcome = testing_support::runInChild([] {
+    platform::installBreakHandler();
+    // The renderer's bytes go to standard output, which the parent collects.
+    openConsoleOn(80, 25, 0x07, [](const char* bytes, std::size_t count) {
+      platform::writeStandardOutput(bytes, count);
+    });
+    showBanner();
+    raise(SIGINT);
+    showPath("\\vandor\\files\\one");
+    _exit(3);  // not reached: the break ends the run
+  });
+  EXPECT_EQ(outcome.exitCode, 255);
+  std::string text = withoutSequences(outcome.standardOutput);
+  // The first write of the progress row (26 blanks from column 25, black) is
+  // the last before the break is noticed; "^C" follows at column 51, then the
+  // line end.
+  EXPECT_EQ(text.find("^C"), text.rfind("^C"));
+  EXPECT_NE(outcome.standardOutput.find("\x1b[13;25H\x1b[0;30;40m" + std::string(26, ' ') +
+                                        "^C\x1b[14;1H"),
+            std::string::npos)
+      << outcome.standardOutput.substr(outcome.standardOutput.size() - 40);
+  EXPECT_EQ(text.find("Gathering"), std::string::npos);
+  EXPECT_EQ(outcome.standardOutput.substr(outcome.standardOutput.size() - 4), "\x1b[0m");
+}
+
+}  // namespace
