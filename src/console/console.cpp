@@ -51,6 +51,7 @@ void scrollUp() {
   std::memmove(&screen.cells[0], &screen.cells[1], sizeof screen.cells[0] * (screen.rows - 1));
   fillRow(screen.rows, screen.attribute);
   markAllChanged();
+  ++screen.scrolls;
 }
 
 void lineFeed() {
@@ -65,6 +66,7 @@ void putByte(std::uint8_t byte) {
   switch (byte) {
     case 7:
       ++screen.bellsPending;
+      ++screen.bells;
       return;
     case 8:
       if (screen.cursorColumn > 1) --screen.cursorColumn;
@@ -91,9 +93,56 @@ void putByte(std::uint8_t byte) {
   }
 }
 
+// Bytes 7, 8, 10 and 13 act; every other byte is a glyph.
+bool isActingByte(std::uint8_t byte) { return byte < 14 && ((1u << byte) & 0x2580u) != 0; }
+
+// Writes glyphs from the cursor to the end of its row at most, stopping at
+// the first acting byte; returns how many it took. Only the span of cells
+// that really changed is marked, so a row redrawn with the same text costs a
+// comparison per byte and leaves nothing to send.
+std::size_t putGlyphRun(const std::uint8_t* bytes, std::size_t count) {
+  ScreenCell* row = screen.cells[screen.cursorRow - 1];
+  const int start = screen.cursorColumn - 1;
+  const std::size_t room = static_cast<std::size_t>(screen.columns - start);
+  const std::size_t most = count < room ? count : room;
+  const std::uint8_t attribute = screen.attribute;
+  int firstChange = -1;
+  int lastChange = -1;
+  std::size_t taken = 0;
+  for (; taken < most; ++taken) {
+    const std::uint8_t byte = bytes[taken];
+    if (isActingByte(byte)) break;
+    ScreenCell& cell = row[start + static_cast<int>(taken)];
+    if (cell.glyph != byte || cell.attribute != attribute) {
+      cell = ScreenCell{byte, attribute};
+      lastChange = start + static_cast<int>(taken);
+      if (firstChange < 0) firstChange = lastChange;
+    }
+  }
+  if (firstChange >= 0) {
+    markChanged(firstChange + 1, screen.cursorRow);
+    markChanged(lastChange + 1, screen.cursorRow);
+  }
+  if (taken == room) {
+    screen.cursorColumn = 1;
+    lineFeed();
+  } else {
+    screen.cursorColumn += static_cast<int>(taken);
+  }
+  return taken;
+}
+
 void putBytes(const std::uint8_t* bytes, std::size_t count) {
   ensureScreen();
-  for (std::size_t i = 0; i < count; ++i) putByte(bytes[i]);
+  while (count > 0) {
+    std::size_t taken = putGlyphRun(bytes, count);
+    if (taken == 0) {
+      putByte(*bytes);
+      taken = 1;
+    }
+    bytes += taken;
+    count -= taken;
+  }
 }
 
 void putLineEnd() {
@@ -121,6 +170,8 @@ int clampSize(int value, int fallback, int most) {
 
 const ScreenModel& screenModel() { return screen; }
 
+void watchBreak() { checkBreak(); }
+
 void openConsoleOn(int columns, int rows, std::uint8_t attribute, TerminalSink sink) {
   screen.columns = clampSize(columns, kDefaultColumns, kMaxColumns);
   screen.rows = clampSize(rows, kDefaultRows, kMaxRows);
@@ -131,6 +182,7 @@ void openConsoleOn(int columns, int rows, std::uint8_t attribute, TerminalSink s
   for (int row = 0; row < kMaxRows; ++row) screen.changedFrom[row] = screen.changedTo[row] = 0;
   screen.clearPending = false;
   screen.bellsPending = 0;
+  ++screen.edits;  // a new screen: nothing drawn before counts
   startRenderer(sink);
   opened = true;
 }
@@ -155,6 +207,7 @@ void presentConsole() {
 }
 
 void clearScreen() {
+  ++screen.edits;
   ensureScreen();
   for (int row = 1; row <= screen.rows; ++row) fillRow(row, screen.attribute);
   markAllChanged();
@@ -165,12 +218,14 @@ void clearScreen() {
 }
 
 void setColour(int colour) {
+  ++screen.edits;
   int attribute = (screen.attribute & 0x70) | (colour & 0x0F);
   if (colour > 15) attribute |= 0x80;
   screen.attribute = static_cast<std::uint8_t>(attribute);
 }
 
 void moveTo(int column, int row) {
+  ++screen.edits;
   ensureScreen();
   if (column < 1 || column > screen.columns || row < 1 || row > screen.rows) return;
   screen.cursorColumn = column;
@@ -178,6 +233,7 @@ void moveTo(int column, int row) {
 }
 
 void writeText(const std::uint8_t* bytes, std::size_t count) {
+  ++screen.edits;
   putBytes(bytes, count);
   checkBreak();
 }
@@ -193,15 +249,18 @@ void writeNumber(std::int64_t value) {
 }
 
 void endLine() {
+  ++screen.edits;
   putLineEnd();
   checkBreak();
 }
 
 void toneOn(unsigned hertz) {
+  ++screen.edits;
   if (hertz <= 18) return;
   if (platform::startTone(hertz)) return;
   // A terminal has no speaker of its own: the tone is its bell.
   ++screen.bellsPending;
+  ++screen.bells;
   presentConsole();
 }
 

@@ -18,6 +18,10 @@ void closeConsole();
 /// Sends what changed since the last time to the terminal.
 void presentConsole();
 
+/// Looks at the break flag as after a write: on a break, "^C" and a line end
+/// at the cursor, then the run ends with 255.
+void watchBreak();
+
 void clearScreen();
 void setColour(int colour);
 void moveTo(int column, int row);

@@ -2,8 +2,11 @@
 // terminal is never more than one display operation behind the model.
 #include "console/display.h"
 
+#include <cstring>
+
 #include "console/banner_art.h"
 #include "console/console.h"
+#include "console/screen_model.h"
 #include "core/copyright.h"
 
 namespace {
@@ -18,6 +21,15 @@ struct Separator {
   }
 };
 constexpr Separator kSeparator;
+
+// The last progress row drawn, to know when a redraw would change nothing.
+struct ProgressMemo {
+  bool repeatable;      ///< drawing it again gives the same screen
+  std::uint64_t edits;  ///< the console's edit count right after it
+  std::size_t length;
+  std::uint8_t path[255];
+};
+ProgressMemo lastProgress;
 
 void writeArtRow(int row) {
   std::size_t length = 0;
@@ -47,6 +59,17 @@ void showBanner() {
 }
 
 void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+  // Redrawing the same path over an untouched screen gives the very same
+  // cells, cursor and colour, so only the break flag is looked at. A row that
+  // scrolled or rang the bell is drawn again for real.
+  const ScreenModel& screen = screenModel();
+  if (lastProgress.repeatable && lastProgress.edits == screen.edits &&
+      lastProgress.length == length && std::memcmp(lastProgress.path, dataPath, length) == 0) {
+    watchBreak();
+    return;
+  }
+  const std::uint64_t scrollsBefore = screen.scrolls;
+  const std::uint64_t bellsBefore = screen.bells;
   moveTo(25, 13);
   setColour(0);
   writeText(kBlanks26);
@@ -58,6 +81,12 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   writeText(dataPath, length);
   endLine();
   presentConsole();
+  lastProgress.repeatable = screen.scrolls == scrollsBefore && screen.bells == bellsBefore &&
+                            screen.rows >= 13 && screen.columns >= 25 &&
+                            length <= sizeof lastProgress.path;
+  lastProgress.edits = screen.edits;
+  lastProgress.length = length;
+  if (lastProgress.repeatable) std::memcpy(lastProgress.path, dataPath, length);
 }
 
 void showUserProgress(std::int64_t index) {

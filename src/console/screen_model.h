@@ -40,6 +40,12 @@ struct ScreenModel {
   bool clearPending;  ///< a clear the terminal has not been sent yet
   std::uint8_t clearAttribute;
   int bellsPending;
+
+  /// Running counts: console operations that can change the screen, the
+  /// cursor or the colour; scrolls; bells. Equal counts mean nothing happened.
+  std::uint64_t edits;
+  std::uint64_t scrolls;
+  std::uint64_t bells;
 };
 
 /// The model as the console last left it.

@@ -110,7 +110,9 @@ void stopTone();
 /// Really waits that many milliseconds.
 void sleepMilliseconds(unsigned milliseconds);
 
-/// Takes over the break key (the interrupt signal): it only sets a flag.
+/// Takes over the break key (the interrupt signal): it only sets a flag. The
+/// first call also records the signal handling and terminal modes found at
+/// start, for the command interpreter.
 void installBreakHandler();
 
 /// True once after each break; clears the flag.
@@ -121,9 +123,12 @@ void restoreBreakHandler();
 
 // ---------------------------------------------------------------- process
 
-/// Runs the command interpreter at `programPath` with a command tail and waits
-/// for it. The child starts with the signal handling and terminal modes found
-/// at start; nothing of its outcome is read.
+/// Runs the command interpreter at `programPath` and waits for it to end. Its
+/// arguments are the command tail (at most 126 characters) split at blanks;
+/// it gets the environment, the current directory, and the signal handling
+/// and terminal modes found at start. While it runs the program ignores the
+/// break key; afterwards it has its own handling and modes back. Nothing of
+/// the outcome is read; a program that cannot be started is silent.
 void runInterpreter(const char* programPath, const char* commandTail);
 
 /// The process's environment block: NAME=value strings in stored order,

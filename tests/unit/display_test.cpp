@@ -163,6 +163,42 @@ TEST(Display, APathOf56OrMoreWrapsToRow14) {
   EXPECT_EQ(screenModel().cursorRow, 15);
 }
 
+TEST(Display, SamePathRedrawnAfterOtherWritesIsDrawnAgain) {
+  openConsoleOn(80, 25, 0x07, nullptr);
+  showBanner();
+  showPath("\\vandor\\files\\one");
+  showPath("\\vandor\\files\\one");
+  // Something else writes over row 13: the same path must repair it.
+  moveTo(30, 13);
+  setColour(12);
+  writeText("XXXX");
+  showPath("\\vandor\\files\\one");
+  EXPECT_EQ(screenRowTrimmed(13), "   Gathering data from: \\vandor\\files\\one");
+  EXPECT_EQ(screenCell(30, 13).attribute, 15);
+  EXPECT_EQ(screenModel().cursorRow, 14);
+  EXPECT_EQ(screenModel().cursorColumn, 1);
+  // A new screen forgets the last row.
+  openConsoleOn(80, 25, 0x07, nullptr);
+  showPath("\\vandor\\files\\one");
+  EXPECT_EQ(screenRowTrimmed(13), "   Gathering data from: \\vandor\\files\\one");
+}
+
+TEST(Display, APathThatRingsOrScrollsActsOnEveryRedraw) {
+  openConsoleOn(80, 25, 0x07, nullptr);
+  showBanner();
+  const std::uint64_t bellsBefore = screenModel().bells;
+  for (int i = 0; i < 3; ++i) showPath("\\bell\a");
+  EXPECT_EQ(screenModel().bells - bellsBefore, 3u);
+  // On a 13-row screen both line ends of row 13 scroll: every redraw moves
+  // the screen up twice more.
+  openConsoleOn(80, 13, 0x07, nullptr);
+  for (std::uint64_t call = 1; call <= 3; ++call) {
+    const std::uint64_t scrollsBefore = screenModel().scrolls;
+    showPath("\\a");
+    EXPECT_EQ(screenModel().scrolls, scrollsBefore + 2) << call;
+  }
+}
+
 TEST(Display, UserIndexIsWrittenWithNothingAfterIt) {
   openConsoleOn(80, 25, 0x07, nullptr);
   showBanner();

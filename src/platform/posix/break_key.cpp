@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "platform/platform.h"
+#include "platform/posix/start_state.h"
 
 namespace platform {
 namespace {
@@ -16,6 +17,7 @@ void onInterrupt(int) { breakRequested = 1; }
 }  // namespace
 
 void installBreakHandler() {
+  recordStartState();
   struct sigaction action = {};
   action.sa_handler = onInterrupt;
   sigemptyset(&action.sa_mask);

@@ -1,0 +1,24 @@
+#include "core/environment.h"
+
+#include <cstring>
+
+void lookupEnvironment(const char* const* block, const char* name, ShortString<255>& value) {
+  char wanted[kEnvironmentNameRoom + 1];
+  std::size_t length = 0;
+  for (; name[length] != '\0' && length < kEnvironmentNameRoom; ++length) {
+    char c = name[length];
+    wanted[length] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  wanted[length++] = '=';
+
+  value.clear();
+  if (block == nullptr) return;
+  for (const char* const* entry = block; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, wanted, length) != 0) continue;
+    const char* rest = *entry + length;
+    std::size_t restLength = 0;
+    while (restLength < 255 && rest[restLength] != '\0') ++restLength;
+    value.assign(reinterpret_cast<const std::uint8_t*>(rest), restLength);
+    return;
+  }
+}

@@ -1,0 +1,58 @@
+#!/bin/sh
+# Stands in for the command interpreter: appends to $FAKE_LOG how it was
+# called (its arguments, its directory, the signals ignored when it started,
+# the terminal's echo mode, the batch file's bytes in hex) and then does what
+# the tail asks: "/C del NAME > nul" deletes NAME; running the batch file does
+# nothing, as no compiler is there.
+#
+# Optional behaviour, for the tests that need it:
+#   FAKE_WAIT_DIR       on the first call, write the parent's pid to
+#                       $FAKE_WAIT_DIR/ready and wait (at most 10 s) for
+#                       $FAKE_WAIT_DIR/go, logging how the wait ended
+#   FAKE_REMOVE_DIR     on the second call, remove that (empty) directory
+#   FAKE_INTERRUPT_PARENT  send the interrupt signal to the parent
+#   FAKE_TMUX_SOCKET    on the first call, capture the pane of the tmux server
+#                       at that socket path into $FAKE_LOG.pane
+log=${FAKE_LOG:?FAKE_LOG names the log}
+call=1
+if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
+
+{
+  echo "call $call"
+  for word in "$@"; do echo "arg [$word]"; done
+  echo "cwd $(pwd -P)"
+  echo "ignored $(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
+  echo "terminal $( (stty -a </dev/tty 2>/dev/null || echo none) | tr ' ;' '\n\n' | grep -x -e echo -e -echo -e none)"
+  if [ -f tallyup.bat ]; then
+    echo "bat $(od -An -tx1 -v tallyup.bat | tr -d ' \n')"
+  else
+    echo "bat none"
+  fi
+} >>"$log"
+
+if [ "$call" = 1 ] && [ -n "$FAKE_TMUX_SOCKET" ]; then
+  tmux -S "$FAKE_TMUX_SOCKET" capture-pane -p >"$log.pane"
+fi
+
+if [ "$call" = 1 ] && [ -n "$FAKE_WAIT_DIR" ]; then
+  echo "$PPID" >"$FAKE_WAIT_DIR/ready"
+  tries=0
+  while [ ! -e "$FAKE_WAIT_DIR/go" ] && [ "$tries" -lt 100 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  if [ -e "$FAKE_WAIT_DIR/go" ]; then echo "wait ended by go" >>"$log"; else echo "wait timed out" >>"$log"; fi
+fi
+
+if [ -n "$FAKE_INTERRUPT_PARENT" ]; then
+  kill -INT "$PPID"
+fi
+
+if [ "$call" = 2 ] && [ -n "$FAKE_REMOVE_DIR" ]; then
+  rmdir "$FAKE_REMOVE_DIR"
+fi
+
+if [ "$1" = /C ] && [ "$2" = del ]; then
+  rm -f "$3"
+fi
+exit 0
