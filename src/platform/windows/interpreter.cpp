@@ -18,11 +18,19 @@ constexpr std::size_t kCommandRoom = 1024;
 wchar_t programWide[kHostPathRoom];
 wchar_t commandLine[kCommandRoom];
 
+// The longest command tail DOS passes.
+constexpr std::size_t kTailRoom = 126;
+
 // "<path> <tail>"; a path holding a blank is quoted, so that the child reads
 // its own name whole.
 bool buildCommandLine(const wchar_t* program, const char* commandTail) {
+  static char cut[kTailRoom + 1];
   static wchar_t tail[kCommandRoom];
-  if (!utf8ToWide(commandTail, tail, kCommandRoom)) return false;
+  std::size_t length = 0;
+  for (; length < kTailRoom && commandTail[length] != '\0'; ++length)
+    cut[length] = commandTail[length];
+  cut[length] = '\0';
+  if (!utf8ToWide(cut, tail, kCommandRoom)) return false;
   bool quote = wcschr(program, L' ') != nullptr || wcschr(program, L'\t') != nullptr;
   std::size_t programLength = wcslen(program);
   std::size_t tailLength = wcslen(tail);
