@@ -2,7 +2,9 @@
 // console screen buffer and draws it on the terminal, so the rows a person
 // sees are the cells the program wrote.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,20 +27,27 @@ std::string repeated(const std::string& glyph, int count) {
   return text;
 }
 
-// A screenful of the shell's output first (the banner must clear it), then
-// the program started through wine's cmd.exe after `color 1F` has painted the
-// console white on blue, its standard output to T:\stdout.txt, the exit code
-// noted.
-std::string paneScript(const WinePrefix& wine, const std::string& drive,
-                       const std::string& scratch) {
+// A pane script: a screenful of the shell's output first (the banner must
+// clear it), then `wineArguments` run by wine in the drive folder, so that the
+// mapped drive is current, in the terminal's foreground (a break reaches it,
+// the shell lives on), and its exit code noted.
+std::string paneScript(const WinePrefix& wine, const std::string& drive, const std::string& scratch,
+                       const std::string& wineArguments) {
   std::string environment;
   for (const auto& entry : wine.environment()) environment += shellQuoted(entry) + " ";
-  const std::string command = std::string("color 1F & ") + wine.programPath() + " > T:\\stdout.txt";
-  return "i=0; while [ $i -lt 30 ]; do echo \"shell output line $i\"; i=$((i+1)); done\n"
+  return "trap : INT\n"
+         "i=0; while [ $i -lt 30 ]; do echo \"shell output line $i\"; i=$((i+1)); done\n"
          "cd " +
          shellQuoted(drive) + "\nenv -i LANG=C.UTF-8 TERM=xterm-256color " + environment +
-         "timeout 120 wine cmd /c " + shellQuoted(command) + "\necho $? > " +
+         "timeout --foreground 300 wine " + wineArguments + "\necho $? > " +
          shellQuoted(scratch + "/status") + "\nexec sleep 600\n";
+}
+
+// The program started through wine's cmd.exe after `color 1F` has painted the
+// console white on blue, its standard output to T:\stdout.txt.
+std::string afterColour(const WinePrefix& wine) {
+  return "cmd /c " +
+         shellQuoted(std::string("color 1F & ") + wine.programPath() + " > T:\\stdout.txt");
 }
 
 TEST(WindowsScreen, NormalRunOnTheConsoleKeepsTheBackgroundFoundAtStart) {
@@ -52,7 +61,7 @@ TEST(WindowsScreen, NormalRunOnTheConsoleKeepsTheBackgroundFoundAtStart) {
   b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}};
   board::writeBoard(drive.path(), b);
 
-  TmuxPane pane(paneScript(wine, drive.path(), scratch.path()));
+  TmuxPane pane(paneScript(wine, drive.path(), scratch.path(), afterColour(wine)));
   ASSERT_TRUE(TmuxPane::waitForFile(scratch.path() + "/status", 150)) << "tallyup did not end";
   EXPECT_EQ(readFile(scratch.path() + "/status"), "0\n");
   EXPECT_TRUE(testing_support::exists(drive.at("stdout.txt")));
@@ -79,6 +88,9 @@ TEST(WindowsScreen, NormalRunOnTheConsoleKeepsTheBackgroundFoundAtStart) {
     EXPECT_EQ(rows[row], expected[row - 9]) << "row " << row + 1;
   }
 
+  EXPECT_EQ(pane.cursorColumn(), 1);
+  EXPECT_EQ(pane.cursorRow(), 22);
+
   // Every cell keeps the blue background found under the cursor at start,
   // the blanks that clearScreen left included. (A blank's foreground is not
   // shown, and tmux drops the blanks that end a row.)
@@ -104,6 +116,51 @@ TEST(WindowsScreen, NormalRunOnTheConsoleKeepsTheBackgroundFoundAtStart) {
       EXPECT_EQ(row[c.column - 1].foreground, c.foreground) << c.column << "," << c.row;
     }
     EXPECT_EQ(row[c.column - 1].background, 44) << c.column << "," << c.row;
+  }
+}
+
+// Ctrl-C on wine's console reaches the control handler: the run ends with
+// 255 after the next progress write and writes no bulletin.
+TEST(WindowsScreen, BreakDuringTheScanEndsWith255) {
+  const WinePrefix& wine = WinePrefix::shared();
+  ASSERT_TRUE(wine.ready()) << wine.problem();
+  TempDrive drive, scratch;
+  wine.mapDrive('t', drive.path());
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\big", {{"ONE.ZIP", 1, 1}}}};
+  b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}};
+  board::writeBoard(drive.path(), b);
+  // A long file list that costs no disk: the scan is still drawing its
+  // progress row when the key arrives.
+  std::filesystem::resize_file(board::hostPath(drive.path(), "\\vandor\\files\\big.mdb"),
+                               85ull * 5'000'000);
+
+  TmuxPane pane(paneScript(
+      wine, drive.path(), scratch.path(),
+      shellQuoted(wine.programPath()) + " > " + shellQuoted(scratch.path() + "/stdout")));
+  bool drawing = false;
+  for (int tries = 0; tries < 1500 && !drawing; ++tries) {
+    auto rows = pane.rows();
+    drawing = rows.size() > 12 && rows[12].find("Gathering data from:") != std::string::npos;
+    if (!drawing) usleep(20000);
+  }
+  ASSERT_TRUE(drawing) << "the scan never showed its progress row";
+  pane.sendKey("C-c");
+  ASSERT_TRUE(TmuxPane::waitForFile(scratch.path() + "/status", 60)) << "the break was not seen";
+  EXPECT_EQ(readFile(scratch.path() + "/status"), "255\n");
+  EXPECT_EQ(readFile(scratch.path() + "/stdout"), "");
+  auto rows = pane.rows();
+  ASSERT_GE(rows.size(), 14u);
+  // "^C" follows the progress row (wine's terminal adds an echo of its own).
+  bool caret = false;
+  for (std::size_t row = 12; row <= 13; ++row) {
+    caret = caret || rows[row].find("^C") != std::string::npos;
+  }
+  EXPECT_TRUE(caret) << rows[12] << "\n" << rows[13];
+  for (const char* name : {"tallyup.ans", "tallyup.asc", "tallyup.tqz"}) {
+    EXPECT_FALSE(testing_support::exists(
+        board::hostPath(drive.path(), std::string("\\vandor\\english\\graphics\\") + name)))
+        << name;
   }
 }
 
