@@ -31,9 +31,11 @@ WinePrefix::WinePrefix() {
   path_ = folder;
   std::string environmentText;
   for (const auto& entry : environment()) environmentText += "'" + entry + "' ";
-  // The server is started first, persistent and away from the test's pipes;
-  // the first boot of a prefix can take tens of seconds on a slow machine.
-  if (!runBounded(environmentText, "wineserver -p", 60) ||
+  // The server is started first, away from the test's pipes, and stays 30
+  // seconds after its last client (so a crashed suite leaves nothing running
+  // for long); the first boot of a prefix can take tens of seconds on a slow
+  // machine.
+  if (!runBounded(environmentText, "wineserver -p30", 60) ||
       !runBounded(environmentText, "wine wineboot -i", 240)) {
     problem_ = "wine could not set up a prefix in " + path_;
     return;
