@@ -87,12 +87,11 @@ TEST(Screen, NormalRunInATerminal) {
                                              "",
                                              "",
                                              ""};
-  // Row 21 and the cursor's row (22) follow the compile step's phase text.
   for (std::size_t row = 12; row < 25; ++row) {
-    if (row == 20) continue;
     EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
   }
   EXPECT_EQ(pane.cursorColumn(), 1);
+  EXPECT_EQ(pane.cursorRow(), 22);
   EXPECT_EQ(readFile(scratch.path() + "/stdout"), "");
 
   // Colours of a few cells: foreground and the explicit black background.
