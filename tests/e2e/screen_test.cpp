@@ -87,12 +87,11 @@ TEST(Screen, NormalRunInATerminal) {
                                              "",
                                              "",
                                              ""};
-  // Row 21 and the cursor's row (22) follow the compile step's phase text.
   for (std::size_t row = 12; row < 25; ++row) {
-    if (row == 20) continue;
     EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
   }
   EXPECT_EQ(pane.cursorColumn(), 1);
+  EXPECT_EQ(pane.cursorRow(), 22);
   EXPECT_EQ(readFile(scratch.path() + "/stdout"), "");
 
   // Colours of a few cells: foreground and the explicit black background.
@@ -193,6 +192,35 @@ TEST(Screen, BreakDuringTheScanEndsWith255AndOneCaretC) {
         board::hostPath(drive.path(), std::string("\\vandor\\english\\graphics\\") + name)))
         << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Screen, AFailedRunReportsAtTheCursorAndShowsNoPhaseText) {
+  TempDrive drive, scratch;
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}}}};
+  b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}};
+  b.hasGraphicsDirectory = false;
+  board::writeBoard(drive.path(), b);
+
+  // Standard output is the terminal here, so the report lands on the screen.
+  TmuxPane pane("trap : INT\nclear\nenv -i TALLYUP_DRIVE=" + shellQuoted(drive.path()) + " " +
+                shellQuoted(testing_support::tallyupBinary()) + "\necho $? > " +
+                shellQuoted(scratch.path() + "/status") + "\nexec sleep 600\n");
+  ASSERT_EQ(exitStatus(scratch.path()), 3);
+  auto rows = pane.rows();
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ(rows[12], "   Gathering data from: \\vandor\\files\\uploads");
+  EXPECT_EQ(rows[13], "");
+  EXPECT_EQ(rows[14], "   Searching User # 2");
+  // The console left its cursor at column 1 of row 16: the report starts there.
+  EXPECT_EQ(rows[15], "Runtime error 003 at 0031:0001.");
+  for (std::size_t row = 16; row < 25; ++row) EXPECT_EQ(rows[row], "") << "row " << row + 1;
+  EXPECT_EQ(pane.cursorRow(), 17);
+  EXPECT_EQ(pane.cursorColumn(), 1);
 }
 
 }  // namespace
