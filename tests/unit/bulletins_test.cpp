@@ -11,12 +11,19 @@
 
 #include "bulletin/logo.h"
 #include "core/copyright.h"
+#include "support/expected_bulletins.h"
 #include "support/temp_drive.h"
 
 namespace {
 
+using testing_support::asciiFrame;
+using testing_support::copyrightRow;
+using testing_support::logoRow;
 using testing_support::readFile;
+using testing_support::repeated;
+using testing_support::statisticRows;
 using testing_support::TempDrive;
+using Values = testing_support::BulletinValues;
 
 // Code page 437 bytes of the frame and the logo.
 const std::string kLine = "\xC4", kDouble = "\xCD", kSquare = "\xFE", kVertical = "\xB3";
@@ -24,19 +31,6 @@ const std::string kTopLeft = "\xDA", kTopRight = "\xBF", kBottomLeft = "\xC0",
                   kBottomRight = "\xD9";
 const std::string kEsc = "\x1b";
 const std::string kErase = kEsc + "[40m" + kEsc + "[K";
-
-std::string times(const std::string& piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
-struct Values {
-  std::string topUploader, topDownloader, topCaller, mostPopularFile;
-  std::int64_t totalFiles, totalSize;
-  std::string sizeUnit;
-  std::int64_t totalDownloads, areaCount;
-};
 
 BoardStats statsOf(const Values& v) {
   BoardStats stats{};
@@ -63,35 +57,6 @@ const Values kBusyBoard{std::string(36, 'U'),
                         " Megs",
                         65535,
                         1234};
-
-// The statistics rows as the ASCII bulletin shows them, each with its value.
-std::vector<std::string> statisticRows(const Values& v) {
-  return {"",
-          "         Top Uploader...........................: " + v.topUploader,
-          "         Top Downloader.........................: " + v.topDownloader,
-          "         Top Caller.............................: " + v.topCaller,
-          "",
-          "         Most popular file......................: " + v.mostPopularFile,
-          "",
-          "         Total files available..................: " + std::to_string(v.totalFiles),
-          "         Total file size........................: " + std::to_string(v.totalSize) +
-              v.sizeUnit,
-          "         Total # of downloads...................: " + std::to_string(v.totalDownloads),
-          "         Total file areas.......................: " + std::to_string(v.areaCount),
-          ""};
-}
-
-std::string asciiFrame(bool top) {
-  return "      " + (top ? std::string("\xD6") : std::string("\xD3")) + times(kLine, 10) +
-         times(kDouble, 12) + " " + times(kSquare, 17) + " " + times(kDouble, top ? 16 : 15) +
-         times(kLine, top ? 8 : 9) + (top ? "\xB7" : "\xBD");
-}
-
-std::string copyrightRow() { return std::string(26, ' ') + kCopyrightNotice; }
-
-std::string logoRow(std::size_t row) {
-  return std::string(reinterpret_cast<const char*>(kLogo.cells[row]), kLogoWidth);
-}
 
 std::vector<std::string> splitLines(const std::string& file) {
   std::vector<std::string> lines;
@@ -122,14 +87,8 @@ class BulletinsTest : public ::testing::Test {
 TEST_F(BulletinsTest, AsciiBulletinHoldsItsTwentyOneRows) {
   for (const Values& values : {kEmptyBoard, kBusyBoard}) {
     writeAsciiBulletin(statsOf(values));
-    std::string expected;
-    for (std::size_t row = 0; row < kLogoRows; ++row) {
-      expected += logoRow(row) + (row == kLogoRows - 1 ? "v1.1" : "") + "\r\n";
-    }
-    expected += copyrightRow() + "\r\n" + asciiFrame(true) + "\r\n";
-    for (const auto& row : statisticRows(values)) expected += row + "\r\n";
-    expected += asciiFrame(false) + "\r\n";
-    EXPECT_EQ(written("tallyup.asc"), expected) << values.topUploader;
+    EXPECT_EQ(written("tallyup.asc"), testing_support::expectedAsciiBulletin(values))
+        << values.topUploader;
   }
   // Empty names end right after the label; a 36-character name runs to 86.
   writeAsciiBulletin(statsOf(kBusyBoard));
@@ -155,7 +114,7 @@ TEST_F(BulletinsTest, LogoAndNoticeHaveTheirShape) {
     if (row == kLogoRows - 1) {
       ASSERT_EQ(drawing.size(), 79u);
       EXPECT_EQ(drawing.substr(75), "v1.1");
-      EXPECT_EQ(drawing.substr(69, 6), times(kLine, 5) + kBottomRight);
+      EXPECT_EQ(drawing.substr(69, 6), repeated(kLine, 5) + kBottomRight);
       drawing.resize(75);
     }
     EXPECT_EQ(drawing.size(), 75u) << row;
@@ -247,9 +206,9 @@ TEST_F(BulletinsTest, AnsiLogoIsTheAsciiLogoColouredStepByStep) {
   std::string lastRow = stripSuffix(ansi[6], kEsc + "[0;34m");
   EXPECT_EQ(decodeLogoLine(lastRow, current, false), ascii[5].substr(0, 69));
   EXPECT_NE(current, Colour::kBlue);
-  EXPECT_EQ(ansi[7], kEsc + "[1A" + kEsc + "[69C" + times(kLine, 5) + kBottomRight + kEsc +
+  EXPECT_EQ(ansi[7], kEsc + "[1A" + kEsc + "[69C" + repeated(kLine, 5) + kBottomRight + kEsc +
                          "[1;37mv1.1" + kErase);
-  EXPECT_EQ(ascii[5].substr(69), times(kLine, 5) + kBottomRight + "v1.1");
+  EXPECT_EQ(ascii[5].substr(69), repeated(kLine, 5) + kBottomRight + "v1.1");
 }
 
 TEST_F(BulletinsTest, AnsiBulletinColoursTheFrameAndTheStatistics) {
@@ -259,21 +218,7 @@ TEST_F(BulletinsTest, AnsiBulletinColoursTheFrameAndTheStatistics) {
     auto lines = splitLines(file);
     ASSERT_EQ(lines.size(), 23u);
     // Lines 1 to 8 are the logo (checked above); from line 9 the whole text.
-    std::string expected = copyrightRow() + kErase + "\r\n";
-    auto frame = [&](bool top) {
-      return "      " + kEsc + "[32m" + (top ? "\xD6" : "\xD3") + kLine + kEsc + "[34m" +
-             times(kLine, 9) + times(kDouble, 12) + " " + kEsc + "[36m" + times(kSquare, 17) + " " +
-             kEsc + "[34m" + times(kDouble, top ? 16 : 15) + times(kLine, top ? 7 : 8) + kEsc +
-             "[32m" + kLine + (top ? "\xB7" : "\xBD") + kErase;
-    };
-    expected += frame(true) + "\r\n";
-    for (const auto& row : statisticRows(values)) {
-      std::string coded = row.empty() ? ""
-                                      : row.substr(0, 9) + kEsc + "[33m" + row.substr(9, 41) +
-                                            kEsc + "[37m" + row.substr(50);
-      expected += coded + kErase + "\r\n";
-    }
-    expected += frame(false) + kEsc + "[0m\r\n";
+    const std::string expected = testing_support::expectedAnsiFromNotice(values);
     std::string fromLine9;
     for (std::size_t i = 8; i < lines.size(); ++i) fromLine9 += lines[i] + "\r\n";
     EXPECT_EQ(fromLine9, expected) << values.topUploader;
@@ -284,49 +229,7 @@ TEST_F(BulletinsTest, AnsiBulletinColoursTheFrameAndTheStatistics) {
 TEST_F(BulletinsTest, ScreenScriptHoldsItsFortyOneLines) {
   for (const Values& v : {kEmptyBoard, kBusyBoard}) {
     writeScreenScript(statsOf(v));
-    std::string expected =
-        "WIN,0,0,600,380,TALLYUP,0\r\n"
-        "BOR,0,0,25\r\n"
-        "INT,0,0,25\r\n"
-        "STY,0\r\n"
-        "MON,139,12,560,224,437,348,15,136,BOSSFONT,TALLYUP\r\n"
-        "BOR,21,63,63\r\n"
-        "BIT,20,5,SYS_7X16,TALLYUP v1.1\r\n"
-        "BIT,385,5,SYS_7X16," +
-        std::string(kCopyrightNotice) +
-        "\r\n"
-        "BOR,42,0,42\r\n"
-        "BOR,63,21,63\r\n"
-        "BTN,525,290,585,345,1,E\r\n"
-        "INT,1,1,1\r\n"
-        "MON,532,303,577,303,577,336,532,336,BOSSFONT,EXIT\r\n"
-        "BOR,42,0,42\r\n"
-        "INT,42,0,42\r\n"
-        "POL\r\n"
-        "LIN,479,90,444,126\r\n"
-        "LIN,444,126,565,176\r\n"
-        "LIN,565,176,479,90\r\n"
-        "END\r\n"
-        "BOR,0,0,42\r\n"
-        "INT,0,0,42\r\n"
-        "ELL,460,75,500,75,500,115,460,115\r\n"
-        "BOR,63,63,21\r\n"
-        "BIT,45,75,SYS_7X16,Top Uploader....\r\n"
-        "BIT,45,95,SYS_7X16,Top Downloader....\r\n"
-        "BIT,45,115,SYS_7X16,Top Caller....\r\n"
-        "BIT,45,160,SYS_7X16,Most Popular File....\r\n"
-        "BIT,45,205,SYS_7X16,Total Files on System....\r\n"
-        "BIT,45,225,SYS_7X16,Total File Size....\r\n"
-        "BIT,45,245,SYS_7X16,Total Downloads....\r\n"
-        "BIT,45,265,SYS_7X16,Total File Areas....\r\n"
-        "BOR,61,61,61\r\n"
-        "BIT,175,75,SYS_7X16," +
-        v.topUploader + "\r\nBIT,175,95,SYS_7X16," + v.topDownloader + "\r\nBIT,175,115,SYS_7X16," +
-        v.topCaller + "\r\nBIT,200,160,SYS_7X16," + v.mostPopularFile +
-        "\r\nBIT,230,205,SYS_7X16," + std::to_string(v.totalFiles) + "\r\nBIT,230,245,SYS_7X16," +
-        std::to_string(v.totalDownloads) + "\r\nBIT,230,265,SYS_7X16," +
-        std::to_string(v.areaCount) + "\r\nBIT,230,225,SYS_7X16," + std::to_string(v.totalSize) +
-        v.sizeUnit + "\r\n";
+    const std::string expected = testing_support::expectedScreenScript(v);
     std::string script = written("tallyup.tqz");
     EXPECT_EQ(script, expected) << v.topUploader;
     EXPECT_EQ(splitLines(script).size(), 41u);
