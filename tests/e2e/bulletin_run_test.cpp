@@ -8,6 +8,7 @@
 #include "board/board_writer.h"
 #include "support/run_tallyup.h"
 #include "support/temp_drive.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -16,14 +17,9 @@ using testing_support::runTallyup;
 using testing_support::TempDrive;
 
 std::vector<std::string> linesOf(const std::string& file) {
-  std::vector<std::string> lines;
-  std::size_t start = 0, end;
-  while ((end = file.find("\r\n", start)) != std::string::npos) {
-    lines.push_back(file.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, file.size()) << "the file ends with CR LF";
-  return lines;
+  EXPECT_TRUE(file.size() >= 2 && file.compare(file.size() - 2, 2, "\r\n") == 0)
+      << "the file ends with CR LF";
+  return testing_support::splitLines(file);
 }
 
 std::string joined(const std::vector<std::string>& lines, std::size_t from) {

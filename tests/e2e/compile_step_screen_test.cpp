@@ -11,6 +11,7 @@
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/temp_drive.h"
+#include "support/text_lines.h"
 #include "support/tmux_pane.h"
 
 namespace {
@@ -44,20 +45,6 @@ bool hasRow(const std::vector<std::string>& rows, const std::string& row) {
   return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> rows;
-  std::string row;
-  for (char c : text) {
-    if (c != '\n') {
-      row += c;
-      continue;
-    }
-    rows.push_back(row);
-    row.clear();
-  }
-  return rows;
-}
-
 int exitStatus(const TempDrive& scratch) {
   EXPECT_TRUE(TmuxPane::waitForFile(scratch.at("status"), 60)) << "tallyup did not end";
   std::string status = readFile(scratch.at("status"));
@@ -69,7 +56,8 @@ TEST(CompileStepScreen, ThePhaseMessageIsShownBeforeTheFirstInterpreterRun) {
   board::writeBoard(drive.path(), smallBoard());
   TmuxPane pane(paneScript(drive, scratch, false));
   EXPECT_EQ(exitStatus(scratch), 0);
-  auto atFirstCall = lines(readFile(scratch.at("interpreter.log.pane")));
+  auto atFirstCall =
+      testing_support::splitLines(readFile(scratch.at("interpreter.log.pane")), "\n");
   EXPECT_TRUE(hasRow(atFirstCall, "   Compiling ASCII Data...."));
   EXPECT_TRUE(hasRow(atFirstCall, kPhaseMessage));
   // The run keeps echo off; the interpreter gets the terminal as it was.

@@ -13,6 +13,7 @@
 #include "core/copyright.h"
 #include "support/expected_bulletins.h"
 #include "support/temp_drive.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -59,14 +60,9 @@ const Values kBusyBoard{std::string(36, 'U'),
                         1234};
 
 std::vector<std::string> splitLines(const std::string& file) {
-  std::vector<std::string> lines;
-  std::size_t start = 0, end;
-  while ((end = file.find("\r\n", start)) != std::string::npos) {
-    lines.push_back(file.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, file.size()) << "the file ends with CR LF and nothing after it";
-  return lines;
+  EXPECT_TRUE(file.size() >= 2 && file.compare(file.size() - 2, 2, "\r\n") == 0)
+      << "the file ends with CR LF and nothing after it";
+  return testing_support::splitLines(file);
 }
 
 class BulletinsTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "board/board_writer.h"
 #include "support/expected_bulletins.h"
 #include "support/temp_drive.h"
+#include "support/text_lines.h"
 #include "wine/wine_prefix.h"
 
 namespace {
@@ -59,16 +60,6 @@ std::string withoutColours(const std::string& line) {
   return text;
 }
 
-std::vector<std::string> linesOf(const std::string& file) {
-  std::vector<std::string> lines;
-  std::size_t start = 0, end;
-  while ((end = file.find("\r\n", start)) != std::string::npos) {
-    lines.push_back(file.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 class WindowsRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,7 +97,7 @@ TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile)
   // The ANSI bulletin: its logo lines show the plain logo once their colours
   // are taken out, and from the notice on every byte is known.
   std::string ansi = readFile(graphics + "tallyup.ans");
-  auto lines = linesOf(ansi);
+  auto lines = testing_support::splitLines(ansi);
   ASSERT_EQ(lines.size(), 23u);
   EXPECT_EQ(withoutColours(lines[0]), testing_support::logoRow(0));
   EXPECT_EQ(lines[1], "\x1b[1A\x1b[79C\x1b[K");
