@@ -17,7 +17,8 @@ bool opened = false;
 
 // A write before openConsole still has a screen: the default one, unrendered.
 void ensureScreen() {
-  if (screen.columns == 0) openConsoleOn(kDefaultColumns, kDefaultRows, kStartAttribute, nullptr);
+  if (screen.columns == 0)
+    openConsoleOn(kDefaultColumns, kDefaultRows, kStartAttribute, Mirror::kNone);
 }
 
 void markChanged(int column, int row) {
@@ -172,7 +173,7 @@ const ScreenModel& screenModel() { return screen; }
 
 void watchBreak() { checkBreak(); }
 
-void openConsoleOn(int columns, int rows, std::uint8_t attribute, TerminalSink sink) {
+void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror) {
   screen.columns = clampSize(columns, kDefaultColumns, kMaxColumns);
   screen.rows = clampSize(rows, kDefaultRows, kMaxRows);
   screen.cursorColumn = 1;
@@ -183,15 +184,15 @@ void openConsoleOn(int columns, int rows, std::uint8_t attribute, TerminalSink s
   screen.clearPending = false;
   screen.bellsPending = 0;
   ++screen.edits;  // a new screen: nothing drawn before counts
-  startRenderer(sink);
+  startRenderer(mirror == Mirror::kHostScreen);
   opened = true;
 }
 
 void openConsole() {
-  platform::TerminalSize size{kDefaultColumns, kDefaultRows, kStartAttribute};
-  bool hasTerminal = platform::openTerminal(&size);
-  openConsoleOn(size.columns, size.rows, hasTerminal ? size.attribute : kStartAttribute,
-                hasTerminal ? platform::writeTerminal : nullptr);
+  platform::ScreenInfo info{kDefaultColumns, kDefaultRows, kStartAttribute};
+  bool hasScreen = platform::openScreen(&info);
+  openConsoleOn(info.columns, info.rows, hasScreen ? info.attribute : kStartAttribute,
+                hasScreen ? Mirror::kHostScreen : Mirror::kNone);
 }
 
 void closeConsole() {
@@ -199,7 +200,6 @@ void closeConsole() {
   opened = false;
   renderChanges(screen);
   finishRenderer();
-  platform::closeTerminal();
 }
 
 void presentConsole() {

@@ -1,17 +1,17 @@
-// The terminal renderer: sends the cells of the screen model that changed
-// since it last sent, and nothing else.
+// The screen renderer: hands the host's screen the cells of the screen model
+// that changed since it last did, and nothing else.
 #pragma once
 
 #include "console/screen_model.h"
 
-/// Starts knowing nothing of what the terminal shows; a null sink sends
-/// nothing at all.
-void startRenderer(TerminalSink sink);
+/// Starts knowing nothing of what the host's screen shows; without a screen
+/// nothing is handed on at all.
+void startRenderer(bool hasScreen);
 
-/// Sends the pending clear, the changed cells, the bells and the cursor, and
-/// marks the model as sent.
+/// Hands on the pending clear, the runs of changed cells, the bells and the
+/// cursor, then flushes the screen, and marks the model as sent.
 void renderChanges(ScreenModel& model);
 
-/// Resets the terminal's colour state and sends what is still buffered; the
-/// screen and the cursor stay. The renderer sends nothing afterwards.
+/// Closes the host's screen (colour state reset, the cells and the cursor
+/// left as they are). The renderer hands on nothing afterwards.
 void finishRenderer();

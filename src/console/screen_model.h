@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/platform.h"
+
 /// The largest screen the model holds; a bigger terminal uses this much of it.
 inline constexpr int kMaxColumns = 512;
 inline constexpr int kMaxRows = 256;
@@ -17,12 +19,8 @@ inline constexpr int kDefaultRows = 25;
 /// terminal's cells cannot be read back): light grey on black.
 inline constexpr std::uint8_t kStartAttribute = 0x07;
 
-/// One character cell: a code page 437 byte and a PC colour attribute (bits 0
-/// to 3 foreground, 4 to 6 background, 7 blinking).
-struct ScreenCell {
-  std::uint8_t glyph;
-  std::uint8_t attribute;
-};
+/// One character cell, as the host's screen takes it.
+using ScreenCell = platform::ScreenCell;
 
 /// The whole screen with the cursor and what the renderer still has to send.
 struct ScreenModel {
@@ -56,10 +54,10 @@ inline ScreenCell screenCell(int column, int row) {
   return screenModel().cells[row - 1][column - 1];
 }
 
-/// Where the renderer's bytes go (the terminal, or a test's collector).
-using TerminalSink = void (*)(const char* bytes, std::size_t count);
+/// Whether the model is mirrored on the host's screen.
+enum class Mirror { kNone, kHostScreen };
 
 /// Starts the console on a screen of the given size and start attribute,
-/// rendering to `sink` (nothing is rendered when it is null). openConsole
-/// calls it with the terminal's size; tests call it directly.
-void openConsoleOn(int columns, int rows, std::uint8_t attribute, TerminalSink sink);
+/// rendering to the host's screen or nowhere. openConsole calls it with the
+/// screen's size; tests call it directly.
+void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror);

@@ -74,30 +74,55 @@ std::uint16_t restoreDirectory(const SavedDirectory* saved);
 /// Makes the directory a DOS path names current.
 std::uint16_t changeDirectory(const char* dosPath);
 
-// ---------------------------------------------------------------- screen, keys, time
+// ---------------------------------------------------------------- screen
 
-/// The terminal's size in character cells, and the PC attribute of the cell
-/// under its cursor (light grey on black, 7, where cells cannot be read back).
-struct TerminalSize {
+/// One character cell: a code page 437 byte and a PC colour attribute (bits 0
+/// to 3 foreground, 4 to 6 background, 7 blinking).
+struct ScreenCell {
+  std::uint8_t glyph;
+  std::uint8_t attribute;
+};
+
+/// The screen's size in cells, and the PC attribute of the cell under its
+/// cursor (light grey on black, 7, where cells cannot be read back).
+struct ScreenInfo {
   int columns;
   int rows;
   std::uint8_t attribute;
 };
 
-/// Opens the controlling terminal with echo off and tells its size (80 x 25
-/// when the terminal cannot tell); false when there is none.
-bool openTerminal(TerminalSize* size);
+/// Opens the screen the run is shown on (the controlling terminal or the
+/// console, never standard output) with echo off and tells its size (80 x 25
+/// when it cannot tell); false when there is none. Columns and rows below
+/// count from 0.
+bool openScreen(ScreenInfo* info);
 
-/// Sends bytes to the terminal (nothing when there is none): UTF-8 glyphs and
-/// the renderer's few control sequences (cursor position, colours, clear,
-/// bell), which a host without such a terminal reads into its screen cells.
-void writeTerminal(const char* bytes, std::size_t count);
+/// Shows `count` cells from a column of one row onwards, each in its own
+/// attribute. The cells stay within the row.
+void showCells(int column, int row, const ScreenCell* cells, int count);
+
+/// Blanks the whole screen in the attribute; the cursor does not move.
+void clearScreenTo(std::uint8_t attribute);
+
+/// Puts the screen's cursor on a cell.
+void placeCursor(int column, int row);
+
+/// Sounds the screen's bell once.
+void ringBell();
+
+/// Passes on to the screen what the host still holds back; called at the end
+/// of each render.
+void flushScreen();
+
+/// Resets the screen's colour state, passes on what is held back, puts the
+/// modes back as they were at open and lets the screen go; what it shows and
+/// its cursor stay as they are.
+void closeScreen();
+
+// ---------------------------------------------------------------- keys, time
 
 /// Drops keys typed but not yet read.
 void discardTypeAhead();
-
-/// Puts the terminal modes back as they were at open and lets it go.
-void closeTerminal();
 
 /// Starts a tone of that frequency on the host's speaker, heard during the
 /// waits until stopTone; false when the host has none (a terminal's bell is

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "console/cp437.h"
 #include "console/screen_model.h"
+#include "core/cp437.h"
 
 namespace testing_support {
 

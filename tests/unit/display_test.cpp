@@ -36,7 +36,7 @@ TEST(Banner, RowsMeetTheArtTable) {
       {77, 3, 1, {"▐", "▌", "█", "▀", "░"}},
       {76, 4, 1, {"▀"}},
   };
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   for (int row = 1; row <= 8; ++row) {
     SCOPED_TRACE(row);
@@ -77,7 +77,7 @@ TEST(Banner, CopyrightNoticeIsOnePlainLineThatFitsRowNine) {
 }
 
 TEST(Banner, ClearsWhatWasOnTheScreenBefore) {
-  openConsoleOn(80, 25, 0x17, nullptr);
+  openConsoleOn(80, 25, 0x17, Mirror::kNone);
   moveTo(1, 20);
   writeText("left over from the shell");
   showBanner();
@@ -87,7 +87,7 @@ TEST(Banner, ClearsWhatWasOnTheScreenBefore) {
 }
 
 TEST(Display, NormalRunScreenRowByRow) {
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   showPath("\\vandor\\files\\uploads");
   showPath("\\vandor\\files\\uploads");
@@ -126,7 +126,7 @@ TEST(Display, NormalRunScreenRowByRow) {
 }
 
 TEST(Display, PhasesMoveUpWhenNoProgressRowWasDrawn) {
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   endLine();
   showPhase("   Compiling ANSI Data....");
@@ -139,7 +139,7 @@ TEST(Display, PhasesMoveUpWhenNoProgressRowWasDrawn) {
 }
 
 TEST(Display, AShorterPathLeavesTheLongerOnesTailBeyondColumn50) {
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   std::string longPath = "\\vandor\\files\\an-area-with-a-rather-long-name";  // 45 bytes
   showPath(longPath);
@@ -153,7 +153,7 @@ TEST(Display, AShorterPathLeavesTheLongerOnesTailBeyondColumn50) {
 }
 
 TEST(Display, APathOf56OrMoreWrapsToRow14) {
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   std::string path = "\\" + std::string(55, 'p') + "tail";  // 60 bytes
   showPath(path);
@@ -164,7 +164,7 @@ TEST(Display, APathOf56OrMoreWrapsToRow14) {
 }
 
 TEST(Display, SamePathRedrawnAfterOtherWritesIsDrawnAgain) {
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   showPath("\\vandor\\files\\one");
   showPath("\\vandor\\files\\one");
@@ -178,20 +178,20 @@ TEST(Display, SamePathRedrawnAfterOtherWritesIsDrawnAgain) {
   EXPECT_EQ(screenModel().cursorRow, 14);
   EXPECT_EQ(screenModel().cursorColumn, 1);
   // A new screen forgets the last row.
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showPath("\\vandor\\files\\one");
   EXPECT_EQ(screenRowTrimmed(13), "   Gathering data from: \\vandor\\files\\one");
 }
 
 TEST(Display, APathThatRingsOrScrollsActsOnEveryRedraw) {
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   const std::uint64_t bellsBefore = screenModel().bells;
   for (int i = 0; i < 3; ++i) showPath("\\bell\a");
   EXPECT_EQ(screenModel().bells - bellsBefore, 3u);
   // On a 13-row screen both line ends of row 13 scroll: every redraw moves
   // the screen up twice more.
-  openConsoleOn(80, 13, 0x07, nullptr);
+  openConsoleOn(80, 13, 0x07, Mirror::kNone);
   for (std::uint64_t call = 1; call <= 3; ++call) {
     const std::uint64_t scrollsBefore = screenModel().scrolls;
     showPath("\\a");
@@ -200,7 +200,7 @@ TEST(Display, APathThatRingsOrScrollsActsOnEveryRedraw) {
 }
 
 TEST(Display, UserIndexIsWrittenWithNothingAfterIt) {
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   showUserProgress(5);
   EXPECT_EQ(screenRowTrimmed(15), "   Searching User # 5");
@@ -210,7 +210,7 @@ TEST(Display, UserIndexIsWrittenWithNothingAfterIt) {
 }
 
 TEST(Display, MissingAreaListScreen) {
-  openConsoleOn(80, 25, 0x07, nullptr);
+  openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
   auto started = std::chrono::steady_clock::now();
   showMissingAreaList();

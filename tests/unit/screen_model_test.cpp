@@ -196,7 +196,7 @@ TEST(ScreenModel, WritesFollowTheConsoleRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    openConsoleOn(c.columns, c.rows, c.startAttribute, nullptr);
+    openConsoleOn(c.columns, c.rows, c.startAttribute, Mirror::kNone);
     c.ops();
     EXPECT_EQ(screenModel().cursorColumn, c.cursorColumn);
     EXPECT_EQ(screenModel().cursorRow, c.cursorRow);
@@ -210,17 +210,17 @@ TEST(ScreenModel, WritesFollowTheConsoleRules) {
 }
 
 TEST(ScreenModel, StartsBlankInTheStartAttributeWithoutBlinking) {
-  openConsoleOn(80, 25, 0x97, nullptr);
+  openConsoleOn(80, 25, 0x97, Mirror::kNone);
   EXPECT_EQ(screenModel().attribute, 0x17);
   EXPECT_EQ(screenRow(25), std::string(80, ' '));
   EXPECT_EQ(screenCell(80, 25).attribute, 0x17);
 }
 
 TEST(ScreenModel, AnUntellableOrHugeSizeFallsBackOrIsCapped) {
-  openConsoleOn(0, 0, 0x07, nullptr);
+  openConsoleOn(0, 0, 0x07, Mirror::kNone);
   EXPECT_EQ(screenModel().columns, 80);
   EXPECT_EQ(screenModel().rows, 25);
-  openConsoleOn(100000, 100000, 0x07, nullptr);
+  openConsoleOn(100000, 100000, 0x07, Mirror::kNone);
   EXPECT_EQ(screenModel().columns, kMaxColumns);
   EXPECT_EQ(screenModel().rows, kMaxRows);
   moveTo(kMaxColumns, kMaxRows);

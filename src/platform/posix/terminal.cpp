@@ -1,7 +1,8 @@
 // The controlling terminal: /dev/tty, never standard output. While the run
 // holds it, echo is off (typed keys neither disturb the screen nor echo a
 // "^C") and an interrupt does not flush output still on its way to the
-// screen; the modes found at open are put back at close.
+// screen; the modes found at open are put back at close. What it shows is
+// sent by the ANSI screen, one write per render.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/ansi_screen.h"
 
 namespace platform {
 namespace {
@@ -30,24 +32,6 @@ void applyRunModes() {
   tcsetattr(terminal, TCSANOW, &run);
 }
 
-}  // namespace
-
-bool openTerminal(TerminalSize* size) {
-  size->columns = 80;
-  size->rows = 25;
-  size->attribute = 0x07;
-  terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (terminal < 0) return false;
-  winsize window{};
-  if (ioctl(terminal, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
-    size->columns = window.ws_col;
-    size->rows = window.ws_row;
-  }
-  modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
-  if (modesSaved) applyRunModes();
-  return true;
-}
-
 void writeTerminal(const char* bytes, std::size_t count) {
   while (terminal >= 0 && count > 0) {
     ssize_t written = write(terminal, bytes, count);
@@ -58,11 +42,31 @@ void writeTerminal(const char* bytes, std::size_t count) {
   }
 }
 
+}  // namespace
+
+bool openScreen(ScreenInfo* info) {
+  info->columns = 80;
+  info->rows = 25;
+  info->attribute = 0x07;
+  terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return false;
+  winsize window{};
+  if (ioctl(terminal, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+    info->columns = window.ws_col;
+    info->rows = window.ws_row;
+  }
+  modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
+  if (modesSaved) applyRunModes();
+  startAnsiScreen(writeTerminal, info->columns);
+  return true;
+}
+
 void discardTypeAhead() {
   if (terminal >= 0 && inForeground()) tcflush(terminal, TCIFLUSH);
 }
 
-void closeTerminal() {
+void closeScreen() {
+  finishAnsiScreen();
   if (terminal < 0) return;
   if (modesSaved && inForeground()) tcsetattr(terminal, TCSANOW, &modesAtOpen);
   close(terminal);

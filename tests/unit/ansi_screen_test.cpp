@@ -1,13 +1,13 @@
+#include "platform/posix/ansi_screen.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
-#include <set>
 #include <string>
 
 #include "console/console.h"
-#include "console/cp437.h"
 #include "console/display.h"
 #include "console/screen_model.h"
 #include "core/run.h"
@@ -20,9 +20,11 @@ std::string sent;
 
 void collect(const char* bytes, std::size_t count) { sent.append(bytes, count); }
 
+// The console on an 80 x 25 terminal whose bytes are collected in `sent`.
 void openCollecting(std::uint8_t attribute = 0x07) {
   sent.clear();
-  openConsoleOn(80, 25, attribute, collect);
+  platform::startAnsiScreen(collect, 80);
+  openConsoleOn(80, 25, attribute, Mirror::kHostScreen);
 }
 
 void showPath(const std::string& path) {
@@ -46,38 +48,13 @@ std::string withoutSequences(const std::string& bytes) {
   return text;
 }
 
-TEST(Cp437, EveryByteIsAGlyphAndNoneAControlCharacter) {
-  std::set<std::uint16_t> points;
-  for (int byte = 1; byte < 256; ++byte) {
-    std::uint16_t point = cp437CodePoint(static_cast<std::uint8_t>(byte));
-    EXPECT_GE(point, 0x20) << byte;
-    EXPECT_NE(point, 0x7F) << byte;
-    EXPECT_FALSE(point >= 0x80 && point < 0xA0) << byte;
-    points.insert(point);
-  }
-  EXPECT_EQ(points.size(), 255u);  // no two bytes look alike
-  EXPECT_EQ(cp437CodePoint(0), 0x20);
-
-  const struct {
-    int byte;
-    const char* utf8;
-  } glyphs[] = {{1, "☺"},   {7, "•"},   {8, "◘"},   {10, "◙"},  {13, "♪"},      {27, "←"},
-                {127, "⌂"}, {128, "Ç"}, {176, "░"}, {196, "─"}, {219, "█"},     {220, "▄"},
-                {221, "▌"}, {222, "▐"}, {223, "▀"}, {254, "■"}, {255, "\u00A0"}};
-  for (const auto& g : glyphs) {
-    char out[kGlyphRoom];
-    EXPECT_EQ(std::string(out, cp437Utf8(static_cast<std::uint8_t>(g.byte), out)), g.utf8)
-        << g.byte;
-  }
-}
-
-TEST(Renderer, ClearIsARealClearInTheCurrentAttribute) {
+TEST(TerminalBytes, ClearIsARealClearInTheCurrentAttribute) {
   openCollecting(0x17);
   showBanner();
   EXPECT_EQ(sent.rfind("\x1b[0;37;44m\x1b[2J", 0), 0u) << sent.substr(0, 20);
 }
 
-TEST(Renderer, RedrawingTheSamePathSendsNothingAndANewOneOnlyItsChanges) {
+TEST(TerminalBytes, RedrawingTheSamePathSendsNothingAndANewOneOnlyItsChanges) {
   openCollecting();
   showBanner();
   showPath("\\vandor\\files\\one");
@@ -93,7 +70,19 @@ TEST(Renderer, RedrawingTheSamePathSendsNothingAndANewOneOnlyItsChanges) {
   EXPECT_EQ(withoutSequences(sent), "10");
 }
 
-TEST(Renderer, ColoursMapToSgrWithAnExplicitBackground) {
+TEST(TerminalBytes, CellsAlreadyShownAreSkippedAndSplitTheRun) {
+  openCollecting();
+  clearScreen();
+  writeText("abcd");
+  presentConsole();
+  sent.clear();
+  moveTo(1, 1);
+  writeText("XbcY");
+  presentConsole();
+  EXPECT_EQ(sent, "\x1b[1;1HX\x1b[1;4HY");
+}
+
+TEST(TerminalBytes, ColoursMapToSgrWithAnExplicitBackground) {
   const struct {
     int colour;
     const char* sgr;
@@ -115,7 +104,7 @@ TEST(Renderer, ColoursMapToSgrWithAnExplicitBackground) {
   }
 }
 
-TEST(Renderer, DataBytesNeverReachTheTerminalAsControlCharacters) {
+TEST(TerminalBytes, DataBytesNeverReachTheTerminalAsControlCharacters) {
   openCollecting();
   clearScreen();
   std::string everyByte;
@@ -129,7 +118,7 @@ TEST(Renderer, DataBytesNeverReachTheTerminalAsControlCharacters) {
   EXPECT_NE(text.find("☺☻♥♦♣♠"), std::string::npos);
 }
 
-TEST(Renderer, LeavesTheCursorAtTheModelsAndResetsOnlyColourAtClose) {
+TEST(TerminalBytes, LeavesTheCursorAtTheModelsAndResetsOnlyColourAtClose) {
   openCollecting();
   showBanner();
   EXPECT_EQ(sent.substr(sent.size() - 7), "\x1b[13;1H");
@@ -140,7 +129,7 @@ TEST(Renderer, LeavesTheCursorAtTheModelsAndResetsOnlyColourAtClose) {
   EXPECT_EQ(sent, "\x1b[0m");
 }
 
-TEST(Renderer, TheToneSoundsBeforeAnyTextOfTheMissingAreaList) {
+TEST(TerminalBytes, TheToneSoundsBeforeAnyTextOfTheMissingAreaList) {
   openCollecting();
   showBanner();
   sent.clear();
@@ -151,7 +140,7 @@ TEST(Renderer, TheToneSoundsBeforeAnyTextOfTheMissingAreaList) {
   EXPECT_EQ(withoutSequences(sent.substr(0, bell)), "");
 }
 
-TEST(Renderer, ByteSevenSoundsTheBellAndShowsNothing) {
+TEST(TerminalBytes, ByteSevenSoundsTheBellAndShowsNothing) {
   openCollecting();
   clearScreen();
   sent.clear();
@@ -163,10 +152,11 @@ TEST(Renderer, ByteSevenSoundsTheBellAndShowsNothing) {
 TEST(BreakKey, WritesCaretCAtTheCursorAfterTheNextWriteAndEndsWith255) {
   auto outcome = testing_support::runInChild([] {
     platform::installBreakHandler();
-    // The renderer's bytes go to standard output, which the parent collects.
-    openConsoleOn(80, 25, 0x07, [](const char* bytes, std::size_t count) {
-      platform::writeStandardOutput(bytes, count);
-    });
+    // The terminal's bytes go to standard output, which the parent collects.
+    platform::startAnsiScreen(
+        [](const char* bytes, std::size_t count) { platform::writeStandardOutput(bytes, count); },
+        80);
+    openConsoleOn(80, 25, 0x07, Mirror::kHostScreen);
     showBanner();
     raise(SIGINT);
     showPath("\\vandor\\files\\one");

@@ -1,4 +1,4 @@
-// Code page 437 as the terminal shows it: every byte as its Unicode glyph.
+// Code page 437 as a screen shows it: every byte as its Unicode glyph.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,22 @@
+// The screen as a terminal takes it: cells turned into UTF-8 glyphs and the
+// few control sequences (cursor position, colour, clear, bell), collected
+// into one write per render.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+/// Where the terminal's bytes go: the controlling terminal, or a test's
+/// collector.
+using TerminalBytes = void (*)(const char* bytes, std::size_t count);
+
+/// Starts sending to `sink` for a terminal `columns` wide, knowing nothing of
+/// its cursor or colour; a null sink sends nothing.
+void startAnsiScreen(TerminalBytes sink, int columns);
+
+/// Resets the terminal's colour state and sends what is still buffered; the
+/// screen and the cursor stay. Nothing is sent afterwards.
+void finishAnsiScreen();
+
+}  // namespace platform
