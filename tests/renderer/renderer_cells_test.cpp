@@ -1,0 +1,151 @@
+// The renderer on its own, over a host screen that records what it is
+// handed: which runs of cells, clears, bells and cursor places reach the host,
+// whatever the host then makes of them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/renderer.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::vector<std::string> handed;
+
+std::string hex(std::uint8_t attribute) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", attribute);
+  return text;
+}
+
+ScreenModel model;
+
+// A model of `columns` x `rows` blanks in light grey, nothing to send.
+void resetModel(int columns, int rows) {
+  std::memset(&model, 0, sizeof model);
+  model.columns = columns;
+  model.rows = rows;
+  model.cursorColumn = 1;
+  model.cursorRow = 1;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) model.cells[row][column] = {' ', 0x07};
+  }
+}
+
+// Writes text at a column and row (from 0) and marks that span changed.
+void put(int column, int row, const std::string& text, std::uint8_t attribute = 0x07) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    model.cells[row][column + at] = {static_cast<std::uint8_t>(text[at]), attribute};
+  }
+  model.changedFrom[row] = column;
+  model.changedTo[row] = column + static_cast<int>(text.size());
+}
+
+std::vector<std::string> render() {
+  handed.clear();
+  renderChanges(model);
+  return handed;
+}
+
+using Calls = std::vector<std::string>;
+
+TEST(RendererCells, TheFirstClearThenTheChangedRunsThenBellsCursorAndFlush) {
+  startRenderer(true);
+  resetModel(10, 3);
+  model.clearPending = true;
+  model.clearAttribute = 0x17;
+  put(0, 0, "ab", 0x1E);
+  put(3, 2, "xyz", 0x9F);
+  model.bellsPending = 2;
+  model.cursorColumn = 7;
+  model.cursorRow = 3;
+  EXPECT_EQ(render(), (Calls{"clear 17", "cells 0,0 ab 1E1E", "cells 3,2 xyz 9F9F9F", "bell",
+                             "bell", "cursor 6,2", "flush"}));
+  EXPECT_FALSE(model.clearPending);
+  EXPECT_EQ(model.bellsPending, 0);
+  for (int row = 0; row < 3; ++row) EXPECT_GE(model.changedFrom[row], model.changedTo[row]);
+  // Nothing changed since: only the cursor and the flush.
+  EXPECT_EQ(render(), (Calls{"cursor 6,2", "flush"}));
+}
+
+TEST(RendererCells, CellsAlreadyShownAreSkippedAndSplitTheRun) {
+  startRenderer(true);
+  resetModel(10, 2);
+  model.clearPending = true;
+  model.clearAttribute = 0x07;
+  put(0, 1, "abcdef");
+  render();
+  put(0, 1, "aXcdYf");
+  EXPECT_EQ(render(), (Calls{"cells 1,1 X 07", "cells 4,1 Y 07", "cursor 0,0", "flush"}));
+  put(2, 1, "cd", 0x0C);  // the same glyphs in another colour
+  EXPECT_EQ(render(), (Calls{"cells 2,1 cd 0C0C", "cursor 0,0", "flush"}));
+  put(0, 0, "  ");  // blanks as cleared: already shown
+  EXPECT_EQ(render(), (Calls{"cursor 0,0", "flush"}));
+}
+
+TEST(RendererCells, BeforeAnyClearEveryChangedCellIsHandedOn) {
+  startRenderer(true);
+  resetModel(10, 2);
+  put(2, 0, "  a");  // the screen's cells are not known yet, blanks included
+  EXPECT_EQ(render(), (Calls{"cells 2,0   a 070707", "cursor 0,0", "flush"}));
+}
+
+TEST(RendererCells, WithoutAScreenNothingIsHandedOnAndTheChangesAreForgotten) {
+  startRenderer(false);
+  resetModel(10, 2);
+  model.clearPending = true;
+  put(0, 0, "ab");
+  model.bellsPending = 1;
+  EXPECT_EQ(render(), Calls{});
+  EXPECT_FALSE(model.clearPending);
+  EXPECT_EQ(model.bellsPending, 0);
+  EXPECT_GE(model.changedFrom[0], model.changedTo[0]);
+  handed.clear();
+  finishRenderer();
+  EXPECT_EQ(handed, Calls{});
+}
+
+TEST(RendererCells, FinishClosesTheScreenOnceAndHandsOnNothingAfter) {
+  startRenderer(true);
+  resetModel(10, 2);
+  handed.clear();
+  finishRenderer();
+  EXPECT_EQ(handed, Calls{"close"});
+  put(0, 0, "ab");
+  EXPECT_EQ(render(), Calls{});
+  finishRenderer();
+  EXPECT_EQ(handed, Calls{});
+}
+
+}  // namespace
+
+// The recording host screen.
+namespace platform {
+
+void showCells(int column, int row, const ScreenCell* cells, int count) {
+  std::string glyphs;
+  std::string attributes;
+  for (int at = 0; at < count; ++at) {
+    glyphs += static_cast<char>(cells[at].glyph);
+    attributes += hex(cells[at].attribute);
+  }
+  handed.push_back("cells " + std::to_string(column) + "," + std::to_string(row) + " " + glyphs +
+                   " " + attributes);
+}
+
+void clearScreenTo(std::uint8_t attribute) { handed.push_back("clear " + hex(attribute)); }
+
+void placeCursor(int column, int row) {
+  handed.push_back("cursor " + std::to_string(column) + "," + std::to_string(row));
+}
+
+void ringBell() { handed.push_back("bell"); }
+
+void flushScreen() { handed.push_back("flush"); }
+
+void closeScreen() { handed.push_back("close"); }
+
+}  // namespace platform
