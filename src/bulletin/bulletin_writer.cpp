@@ -11,7 +11,6 @@ namespace {
 // run ends with the error.
 [[noreturn]] void failWriter(BulletinWriter& writer, std::uint16_t error, ErrorSite site) {
   platform::abandonOutput(&writer.file);
-  writer.open = false;
   failRun(error, site);
 }
 
@@ -30,7 +29,6 @@ void createBulletin(BulletinWriter& writer, const char* dosPath) {
   if (std::uint16_t error = platform::beginOutput(dosPath, &writer.file)) {
     failRun(error, kSiteWriterCreate);
   }
-  writer.open = true;
 }
 
 void writeText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
@@ -60,8 +58,6 @@ void endLine(BulletinWriter& writer) { writeText(writer, "\r\n"); }
 void closeBulletin(BulletinWriter& writer) {
   passBuffer(writer, kSiteWriterClose);
   if (std::uint16_t error = platform::finishOutput(&writer.file)) {
-    writer.open = false;
     failRun(error, kSiteWriterClose);
   }
-  writer.open = false;
 }

@@ -13,7 +13,6 @@ struct BulletinWriter {
   platform::OutputFile file;
   std::uint8_t buffer[128];
   std::size_t buffered = 0;
-  bool open = false;
 };
 
 /// Creates the file (or replaces an existing one); ends the run on failure.
