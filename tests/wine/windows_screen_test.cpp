@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,12 @@ std::string repeated(const std::string& glyph, int count) {
 // clear it), then `wineArguments` run by wine in the drive folder, so that the
 // mapped drive is current, in the terminal's foreground (a break reaches it,
 // the shell lives on), and its exit code noted.
+//
+// Exit code 49 is wine's cmd.exe saying it could not start the program (its
+// 9009 cut to a byte); no run of tallyup ends with it. Wine's process start
+// has been seen to fail so once on a loaded machine, so the launch is tried
+// up to three times and the attempts are noted; the banner clears whatever a
+// failed attempt printed.
 std::string paneScript(const WinePrefix& wine, const std::string& drive, const std::string& scratch,
                        const std::string& wineArguments) {
   std::string environment;
@@ -38,9 +45,26 @@ std::string paneScript(const WinePrefix& wine, const std::string& drive, const s
   return "trap : INT\n"
          "i=0; while [ $i -lt 30 ]; do echo \"shell output line $i\"; i=$((i+1)); done\n"
          "cd " +
-         shellQuoted(drive) + "\nenv -i LANG=C.UTF-8 TERM=xterm-256color " + environment +
-         "timeout --foreground 300 wine " + wineArguments + "\necho $? > " +
+         shellQuoted(drive) +
+         "\nattempt=0\n"
+         "while :; do\n"
+         "  attempt=$((attempt+1))\n"
+         "  env -i LANG=C.UTF-8 TERM=xterm-256color " +
+         environment + "timeout --foreground 300 wine " + wineArguments +
+         "\n"
+         "  status=$?\n"
+         "  [ $status -eq 49 ] && [ $attempt -lt 3 ] || break\n"
+         "  sleep 1\n"
+         "done\n"
+         "echo $attempt > " +
+         shellQuoted(scratch + "/attempts") + "\necho $status > " +
          shellQuoted(scratch + "/status") + "\nexec sleep 600\n";
+}
+
+// Tells the log when the launch needed more than one attempt.
+void noteLaunchAttempts(const std::string& scratch) {
+  std::string attempts = readFile(scratch + "/attempts");
+  if (attempts != "1\n") std::cerr << "note: wine started the program on attempt " << attempts;
 }
 
 // The program started through wine's cmd.exe after `color 1F` has painted the
@@ -63,6 +87,7 @@ TEST(WindowsScreen, NormalRunOnTheConsoleKeepsTheBackgroundFoundAtStart) {
 
   TmuxPane pane(paneScript(wine, drive.path(), scratch.path(), afterColour(wine)));
   ASSERT_TRUE(TmuxPane::waitForFile(scratch.path() + "/status", 150)) << "tallyup did not end";
+  noteLaunchAttempts(scratch.path());
   EXPECT_EQ(readFile(scratch.path() + "/status"), "0\n");
   EXPECT_TRUE(testing_support::exists(drive.at("stdout.txt")));
   EXPECT_EQ(readFile(drive.at("stdout.txt")), "");
