@@ -35,9 +35,9 @@ std::string repeated(const std::string& glyph, int count) {
 //
 // Exit code 49 is wine's cmd.exe saying it could not start the program (its
 // 9009 cut to a byte); no run of tallyup ends with it. Wine's process start
-// has been seen to fail so once on a loaded machine, so the launch is tried
-// up to three times and the attempts are noted; the banner clears whatever a
-// failed attempt printed.
+// has been seen to fail so once, so the launch is tried up to three times
+// and the attempts are noted; the banner clears whatever a failed attempt
+// printed.
 std::string paneScript(const WinePrefix& wine, const std::string& drive, const std::string& scratch,
                        const std::string& wineArguments) {
   std::string environment;
@@ -64,7 +64,8 @@ std::string paneScript(const WinePrefix& wine, const std::string& drive, const s
 // Tells the log when the launch needed more than one attempt.
 void noteLaunchAttempts(const std::string& scratch) {
   std::string attempts = readFile(scratch + "/attempts");
-  if (attempts != "1\n") std::cerr << "note: wine started the program on attempt " << attempts;
+  if (attempts != "1\n")
+    std::cerr << "note: the launch through cmd.exe took attempts: " << attempts;
 }
 
 // The program started through wine's cmd.exe after `color 1F` has painted the
