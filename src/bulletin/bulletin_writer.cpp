@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/decimal.h"
+#include "text/decimal.h"
 #include "core/run.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "text/short_string.h"
 #include "platform/platform.h"
 
 /// The writer's state: the file being written and its 128-byte buffer.

@@ -6,7 +6,7 @@
 
 #include "console/renderer.h"
 #include "console/screen_model.h"
-#include "core/decimal.h"
+#include "text/decimal.h"
 #include "core/run.h"
 #include "platform/platform.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "text/short_string.h"
 
 /// Console start: the screen's size and the attribute found at start, break
 /// watching on. Nothing is drawn.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "text/short_string.h"
 
 /// The board's statistics for one run. The totals and the area count are
 /// 64-bit so that a large board never wraps; the record fields they sum keep

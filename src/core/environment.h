@@ -1,7 +1,7 @@
 // Looking up an entry of the process's environment block as DOS does.
 #pragma once
 
-#include "core/short_string.h"
+#include "text/short_string.h"
 
 /// Longest name looked up; a longer one is cut.
 inline constexpr int kEnvironmentNameRoom = 31;

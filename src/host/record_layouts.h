@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/short_string.h"
+#include "text/short_string.h"
 
 namespace layout {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/screen_model.h"
-#include "core/cp437.h"
+#include "text/cp437.h"
 
 namespace testing_support {
 

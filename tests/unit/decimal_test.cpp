@@ -1,4 +1,4 @@
-#include "core/decimal.h"
+#include "text/decimal.h"
 
 #include <gtest/gtest.h>
 

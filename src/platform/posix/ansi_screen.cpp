@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/cp437.h"
-#include "core/decimal.h"
+#include "text/cp437.h"
+#include "text/decimal.h"
 #include "platform/platform.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "core/cp437.h"
+#include "text/cp437.h"
 #include "platform/platform.h"
 
 namespace platform {

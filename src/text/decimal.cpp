@@ -1,4 +1,4 @@
-#include "core/decimal.h"
+#include "text/decimal.h"
 
 std::size_t formatDecimal(std::int64_t value, char* out) {
   // The magnitude as unsigned, so the most negative value has one too.
