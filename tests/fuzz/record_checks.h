@@ -1,0 +1,57 @@
+// What every record decoder target checks: the raw record the decoder gets,
+// and its short-string fields against the bytes they came from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "text/short_string.h"
+
+namespace fuzz {
+
+/// The fuzzer's bytes as one record of exactly `size` bytes on the heap (cut
+/// or padded with zeros), so that any read past its end is caught.
+inline std::vector<std::uint8_t> recordOf(const std::uint8_t* data, std::size_t count,
+                                          std::size_t size) {
+  std::vector<std::uint8_t> record(size, 0);
+  std::memcpy(record.data(), data, count < size ? count : size);
+  return record;
+}
+
+template <std::size_t N>
+std::string text(const ShortString<N>& s) {
+  return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+/// A short string decoded from `record`: its length is the length byte cut
+/// to the room, never more, and its bytes are the record's at `at`.
+template <std::size_t N>
+void checkDecoded(const ShortString<N>& field, const std::vector<std::uint8_t>& record,
+                  std::size_t lengthAt, std::size_t at) {
+  require(field.size() <= N, "length beyond the field's room");
+  const std::size_t stored = record[lengthAt];
+  require(field.size() == (stored < N ? stored : N), "length is not the stored one cut to room");
+  require(std::memcmp(field.data(), record.data() + at, field.size()) == 0,
+          "bytes are not the record's");
+}
+
+/// Two records agree on `count` bytes at `at`.
+inline void requireSameBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                             std::size_t at, std::size_t count, const char* what) {
+  require(std::memcmp(a.data() + at, b.data() + at, count) == 0, what);
+}
+
+/// A record rebuilt from a decoded short string holds the same string bytes
+/// and, when the stored length fitted the room, the same length byte.
+template <std::size_t N>
+void checkRebuilt(const ShortString<N>& field, const std::vector<std::uint8_t>& record,
+                  const std::vector<std::uint8_t>& rebuilt, std::size_t lengthAt, std::size_t at) {
+  requireSameBytes(record, rebuilt, at, field.size(), "rebuilt string bytes differ");
+  if (record[lengthAt] <= N) requireSameBytes(record, rebuilt, lengthAt, 1, "length byte differs");
+}
+
+}  // namespace fuzz
