@@ -23,3 +23,6 @@ for variant in build:OFF build-asan:ON; do
   cmake --build "$dir"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
 done
+
+# The fuzz targets, each for a bounded time.
+tools/run_fuzzers.sh
