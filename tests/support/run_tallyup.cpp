@@ -51,6 +51,7 @@ RunResult runTallyup(const RunOptions& options) {
     dup2(devNull, 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
+    for (int stream : options.closedStreams) close(stream);
     if (!options.currentDirectory.empty() && chdir(options.currentDirectory.c_str()) != 0) {
       _exit(127);
     }

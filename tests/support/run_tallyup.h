@@ -13,6 +13,7 @@ struct RunOptions {
   std::vector<std::string> environment;  ///< NAME=value, in this order, besides TALLYUP_DRIVE
   std::string currentDirectory;          ///< "" keeps the test's own
   std::string program;                   ///< "" runs the built tallyup
+  std::vector<int> closedStreams;        ///< standard streams (0, 1, 2) it starts without
   int timeoutSeconds = 120;
 };
 
