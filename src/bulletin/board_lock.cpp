@@ -14,10 +14,12 @@ constexpr unsigned kRetryMilliseconds = 20;
 }  // namespace
 
 void lockBoard() {
-  while (platform::tryLockBoard(kLockedFolder) == platform::BoardLock::kBusy) {
+  if (platform::tryLockBoard(kLockedFolder) != platform::BoardLock::kBusy) return;
+  presentConsole();  // the screen is up to date while the run waits
+  do {
     watchBreak();
     platform::sleepMilliseconds(kRetryMilliseconds);
-  }
+  } while (platform::tryLockBoard(kLockedFolder) == platform::BoardLock::kBusy);
 }
 
 void unlockBoard() { platform::unlockBoard(); }

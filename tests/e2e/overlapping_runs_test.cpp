@@ -3,6 +3,7 @@
 // moment must be whole, each run's compile must find its own batch file, and
 // nothing else may be left in the board's two folders.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -159,5 +160,59 @@ INSTANTIATE_TEST_SUITE_P(AtOnce, OverlappingRuns,
                          [](const auto& info) {
                            return std::to_string(info.param.runsAtOnce) + "Runs";
                          });
+
+}  // namespace
+
+namespace {
+
+// A run that waits for another still answers the break key: it ends with
+// 255 at once, having written nothing, and the other run ends well.
+TEST(WaitingRun, TheBreakKeyEndsItWith255) {
+  TempDrive drive, scratch, waits;
+  board::writeBoard(drive.path(), smallBoard());
+  const std::string holderLog = scratch.at("holder.log"), waiterLog = scratch.at("waiter.log");
+
+  RunResult holder;
+  std::thread holding([&] {
+    holder = runTallyup({.drive = drive.path(),
+                         .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + holderLog,
+                                         "FAKE_WAIT_DIR=" + waits.path()},
+                         .timeoutSeconds = 30});
+  });
+  for (int i = 0; i < 400 && !exists(waits.at("ready")); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  const auto bulletinsOfHolder = snapshotFiles(drive.at("vandor/english/graphics"));
+
+  std::atomic<int> waiterId{0};
+  RunResult waiter;
+  std::thread waiting([&] {
+    waiter = runTallyup({.drive = drive.path(),
+                         .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + waiterLog},
+                         .startedProcess = &waiterId,
+                         .timeoutSeconds = 30});
+  });
+  // Long enough to have read the board and reached the lock.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  bool signalled = waiterId != 0 && kill(waiterId, SIGINT) == 0;
+  auto signalledAt = std::chrono::steady_clock::now();
+  waiting.join();
+  auto took = std::chrono::steady_clock::now() - signalledAt;
+  bool holderStillWaiting = !exists(waits.at("go"));
+  board::writeFile(waits.at("go"), {});
+  holding.join();
+
+  ASSERT_TRUE(exists(waits.at("ready"))) << "the holder's interpreter never started";
+  ASSERT_TRUE(signalled);
+  EXPECT_TRUE(holderStillWaiting);
+  EXPECT_EQ(waiter.exitCode, 255);
+  EXPECT_EQ(waiter.standardOutput, "");
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_FALSE(exists(waiterLog)) << "the waiting run reached its compile step";
+  EXPECT_EQ(holder.exitCode, 0);
+  EXPECT_EQ(snapshotFiles(drive.at("vandor/english/graphics")), bulletinsOfHolder);
+  EXPECT_EQ(readFile(drive.at("vandor/english/graphics/tallyup.asc")),
+            expectedAsciiBulletin(kValues));
+}
 
 }  // namespace

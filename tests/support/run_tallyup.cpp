@@ -60,6 +60,7 @@ RunResult runTallyup(const RunOptions& options) {
   }
   close(out[1]);
   close(err[1]);
+  if (options.startedProcess != nullptr) *options.startedProcess = child;
 
   RunResult result;
   double deadline = now() + options.timeoutSeconds;
