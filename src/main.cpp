@@ -23,11 +23,13 @@ int main() {
   endLine();
   presentConsole();
   scanUsers(stats);
+  lockBoard();
   writeAnsiBulletin(stats);
   showPhase("   Compiling ANSI Data....");
   writeAsciiBulletin(stats);
   showPhase("   Compiling ASCII Data....");
   writeScreenScript(stats);
   compileScreenScript();
+  unlockBoard();
   endRun(0);
 }

@@ -35,10 +35,10 @@ void endRow(BulletinWriter& writer, const RowColours& colours) {
 }
 
 template <std::size_t N>
-void writeTextRow(BulletinWriter& writer, const char* label, const ShortString<N>& value,
+void writeNameRow(BulletinWriter& writer, const char* label, const ShortString<N>& value,
                   const RowColours& colours) {
   writeLabel(writer, label, colours);
-  writeText(writer, value);
+  writeName(writer, value);
   endRow(writer, colours);
 }
 
@@ -88,11 +88,11 @@ void writeFrameRule(BulletinWriter& writer, bool top, const FrameColours& colour
 void writeStatisticRows(BulletinWriter& writer, const BoardStats& stats,
                         const RowColours& colours) {
   endRow(writer, colours);
-  writeTextRow(writer, kTopUploader, stats.topUploader, colours);
-  writeTextRow(writer, kTopDownloader, stats.topDownloader, colours);
-  writeTextRow(writer, kTopCaller, stats.topCaller, colours);
+  writeNameRow(writer, kTopUploader, stats.topUploader, colours);
+  writeNameRow(writer, kTopDownloader, stats.topDownloader, colours);
+  writeNameRow(writer, kTopCaller, stats.topCaller, colours);
   endRow(writer, colours);
-  writeTextRow(writer, kMostPopularFile, stats.mostPopularFile, colours);
+  writeNameRow(writer, kMostPopularFile, stats.mostPopularFile, colours);
   endRow(writer, colours);
   writeNumberRow(writer, kTotalFiles, stats.totalFiles, colours);
   writeLabel(writer, kTotalSize, colours);

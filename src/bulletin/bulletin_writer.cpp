@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "text/decimal.h"
 #include "core/run.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -45,6 +45,14 @@ void writeText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t co
 
 void writeText(BulletinWriter& writer, const char* text) {
   writeText(writer, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+}
+
+void writeName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint8_t byte = bytes[i];
+    if (byte == 10 || byte == 13 || byte == 26 || byte == 27) byte = ' ';
+    writeText(writer, &byte, 1);
+  }
 }
 
 void writeNumber(BulletinWriter& writer, std::int64_t value) {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/short_string.h"
 #include "platform/platform.h"
+#include "text/short_string.h"
 
 /// The writer's state: the file being written and its 128-byte buffer.
 struct BulletinWriter {
@@ -25,6 +25,14 @@ void writeText(BulletinWriter& writer, const char* text);
 template <std::size_t N>
 void writeText(BulletinWriter& writer, const ShortString<N>& text) {
   writeText(writer, text.data(), text.size());
+}
+/// Appends a name from the board's data (a user's, a file's) with each byte
+/// 10, 13, 26 and 27 written as a blank, so no name can add a line, a script
+/// command, an end of file or an escape sequence; every other byte unchanged.
+void writeName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
+template <std::size_t N>
+void writeName(BulletinWriter& writer, const ShortString<N>& name) {
+  writeName(writer, name.data(), name.size());
 }
 /// Appends a number in decimal at its least width, "-" before a negative.
 void writeNumber(BulletinWriter& writer, std::int64_t value);

@@ -8,6 +8,14 @@ inline constexpr char kAnsiBulletinPath[] = "\\vandor\\english\\graphics\\tallyu
 inline constexpr char kAsciiBulletinPath[] = "\\vandor\\english\\graphics\\tallyup.asc";
 inline constexpr char kScreenScriptPath[] = "\\vandor\\english\\graphics\\tallyup.tqz";
 
+/// Waits until no other run works on this board, then holds it until
+/// unlockBoard or the end of the run. Without a lock to be had (the folder is
+/// missing) it goes on at once.
+void lockBoard();
+
+/// Lets the next run on this board go on.
+void unlockBoard();
+
 /// The colour screen, 23 lines.
 void writeAnsiBulletin(const BoardStats& stats);
 

@@ -29,10 +29,12 @@ void writeBatchFile() {
   closeBulletin(batch);
 }
 
-// COMSPEC is looked up afresh for each run; without it nothing runs.
+// COMSPEC is looked up afresh for each run; without it nothing runs. A value
+// too long to keep whole is a program that cannot be started: its first 255
+// characters may name another one.
 void runCommandInterpreter(const char* commandTail) {
-  lookupEnvironment(platform::environmentBlock(), "comspec", interpreterValue);
-  if (interpreterValue.size() == 0) return;
+  bool cut = lookupEnvironment(platform::environmentBlock(), "comspec", interpreterValue);
+  if (cut || interpreterValue.size() == 0) return;
   for (std::size_t i = 0; i < interpreterValue.size(); ++i) {
     interpreterPath[i] = static_cast<char>(interpreterValue.data()[i]);
   }

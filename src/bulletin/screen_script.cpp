@@ -46,9 +46,9 @@ constexpr const char* kFixedLines[] = {
 };
 
 template <std::size_t N>
-void writeTextLine(const char* command, const ShortString<N>& value) {
+void writeNameLine(const char* command, const ShortString<N>& value) {
   writeText(writer, command);
-  writeText(writer, value);
+  writeName(writer, value);
   endLine(writer);
 }
 
@@ -71,16 +71,17 @@ void writeScreenScript(const BoardStats& stats) {
     }
     endLine(writer);
   }
-  writeTextLine("BIT,175,75,SYS_7X16,", stats.topUploader);
-  writeTextLine("BIT,175,95,SYS_7X16,", stats.topDownloader);
-  writeTextLine("BIT,175,115,SYS_7X16,", stats.topCaller);
-  writeTextLine("BIT,200,160,SYS_7X16,", stats.mostPopularFile);
+  writeNameLine("BIT,175,75,SYS_7X16,", stats.topUploader);
+  writeNameLine("BIT,175,95,SYS_7X16,", stats.topDownloader);
+  writeNameLine("BIT,175,115,SYS_7X16,", stats.topCaller);
+  writeNameLine("BIT,200,160,SYS_7X16,", stats.mostPopularFile);
   writeNumberLine("BIT,230,205,SYS_7X16,", stats.totalFiles);
   writeNumberLine("BIT,230,245,SYS_7X16,", stats.totalDownloads);
   writeNumberLine("BIT,230,265,SYS_7X16,", stats.areaCount);
   // The size comes last, after the file areas, with its unit right after it.
   writeText(writer, "BIT,230,225,SYS_7X16,");
   writeNumber(writer, stats.totalSize);
-  writeTextLine("", stats.sizeUnit);
+  writeText(writer, stats.sizeUnit);
+  endLine(writer);
   closeBulletin(writer);
 }

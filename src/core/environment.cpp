@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-void lookupEnvironment(const char* const* block, const char* name, ShortString<255>& value) {
+bool lookupEnvironment(const char* const* block, const char* name, ShortString<255>& value) {
   char wanted[kEnvironmentNameRoom + 1];
   std::size_t length = 0;
   for (; name[length] != '\0' && length < kEnvironmentNameRoom; ++length) {
@@ -12,13 +12,14 @@ void lookupEnvironment(const char* const* block, const char* name, ShortString<2
   wanted[length++] = '=';
 
   value.clear();
-  if (block == nullptr) return;
+  if (block == nullptr) return false;
   for (const char* const* entry = block; *entry != nullptr; ++entry) {
     if (std::strncmp(*entry, wanted, length) != 0) continue;
     const char* rest = *entry + length;
     std::size_t restLength = 0;
     while (restLength < 255 && rest[restLength] != '\0') ++restLength;
     value.assign(reinterpret_cast<const std::uint8_t*>(rest), restLength);
-    return;
+    return rest[restLength] != '\0';
   }
+  return false;
 }

@@ -11,5 +11,6 @@ inline constexpr int kEnvironmentNameRoom = 31;
 /// with "=" appended, is compared byte for byte with the start of each entry,
 /// and the first that begins with it wins. So an entry stored in lower case is
 /// not found. `value` gets the rest of that entry, cut to 255 characters, or
-/// stays empty when nothing matches.
-void lookupEnvironment(const char* const* block, const char* name, ShortString<255>& value);
+/// stays empty when nothing matches. Returns true when the value was cut (it
+/// was longer than 255 characters), so a caller can refuse the cut one.
+bool lookupEnvironment(const char* const* block, const char* name, ShortString<255>& value);

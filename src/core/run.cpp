@@ -23,6 +23,7 @@ void hexDigits(std::uint16_t value, char* out) {
 }  // namespace
 
 void startRun() {
+  platform::guardStandardStreams();
   platform::installBreakHandler();
   openConsole();
 }

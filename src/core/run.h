@@ -5,8 +5,8 @@
 
 #include "core/error_sites.h"
 
-/// Start-up before the first phase: takes over the break key and opens the
-/// console.
+/// Start-up before the first phase: makes sure no file can take the place of
+/// a closed standard stream, takes over the break key and opens the console.
 void startRun();
 
 /// Ends the run at once with the exit code and no report.

@@ -18,6 +18,15 @@ inline constexpr Handle kNoHandle = -1;
 /// Longest host path the platform builds for a DOS path.
 inline constexpr std::size_t kHostPathRoom = 4096;
 
+// ---------------------------------------------------------------- start-up
+
+/// Called first, before anything opens a file: a standard stream that is not
+/// there can never be written into a file the run opens. On POSIX each of
+/// descriptors 0, 1 and 2 that is closed is opened on /dev/null; on Windows a
+/// missing standard handle is dropped, so nothing is written to it. Open
+/// streams stay as they are.
+void guardStandardStreams();
+
 // ---------------------------------------------------------------- files
 
 /// Opens an existing regular file for read and write, as DOS open mode 2 does:
@@ -46,6 +55,10 @@ struct OutputFile {
 
 /// Starts replacing the file a DOS path names. Nothing on disk changes when it
 /// fails: 3 for a missing directory, 5 for a read-only or non-regular target.
+/// The temporary's name is this run's own (the file's name, the process id, a
+/// count, ".tallyup-tmp"), created exclusively and never through a link;
+/// temporaries beside the file that ended runs left are removed first. Called
+/// while the board's lock is held, so no live run's temporary is among them.
 std::uint16_t beginOutput(const char* dosPath, OutputFile* file);
 
 /// Appends bytes; 101 when the host takes fewer than given (a full disk).
@@ -57,6 +70,23 @@ std::uint16_t finishOutput(OutputFile* file);
 /// After a failure: closes and removes the temporary, so the earlier file
 /// stays as it was. Never fails.
 void abandonOutput(OutputFile* file);
+
+// ---------------------------------------------------------------- the board's lock
+
+/// What one try at the board's lock found.
+enum class BoardLock {
+  kHeld,     ///< this run holds it now
+  kBusy,     ///< another run holds it; try again later
+  kUnknown,  ///< no lock can be had (the folder cannot be opened): go on without
+};
+
+/// Tries once, without waiting, to take the lock that serialises the runs on
+/// the board whose folder `dosFolder` names. The host drops it when its holder
+/// ends, however it ends, and it leaves no file behind.
+BoardLock tryLockBoard(const char* dosFolder);
+
+/// Gives the board's lock back; nothing when it is not held.
+void unlockBoard();
 
 // ---------------------------------------------------------------- directories
 

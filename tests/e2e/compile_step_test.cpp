@@ -87,6 +87,30 @@ TEST(CompileStep, WithoutAUsableInterpreterTheRunEndsWellAndTheBatchFileStays) {
   }
 }
 
+// A COMSPEC of 256 characters is not cut to the 255 that would name another
+// program: the step takes it as one that cannot be started. The same path
+// without its last character runs.
+TEST(CompileStep, AComspecLongerThan255CharactersIsNeverCutIntoAnotherProgram) {
+  TempDrive programs;
+  std::string padding(255 - programs.path().size() - std::string("/x/fake").size() + 1, 'p');
+  const std::string fake255 = programs.at(padding + "/fake");
+  ASSERT_EQ(fake255.size(), 255u);
+  std::filesystem::create_directory(programs.at(padding));
+  std::filesystem::create_symlink(fakeInterpreter(), fake255);
+
+  for (bool tooLong : {true, false}) {
+    BoardAndLog s;
+    const std::string comspec = tooLong ? fake255 + "x" : fake255;
+    auto result = runTallyup({.drive = s.drive.path(),
+                              .environment = {"COMSPEC=" + comspec, "FAKE_LOG=" + s.log()},
+                              .timeoutSeconds = 30});
+    EXPECT_EQ(result.exitCode, 0) << comspec.size();
+    EXPECT_EQ(result.standardOutput, "") << comspec.size();
+    EXPECT_EQ(readInterpreterLog(s.log()).size(), tooLong ? 0u : 2u) << comspec.size();
+    EXPECT_EQ(exists(s.batch()), tooLong) << comspec.size();
+  }
+}
+
 TEST(CompileStep, AMissingCompilerDirectoryEndsTheRunAtTheBatchFilesCreate) {
   BoardAndLog s;
   board::Board b = smallBoard();

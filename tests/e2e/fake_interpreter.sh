@@ -6,6 +6,8 @@
 # nothing, as no compiler is there.
 #
 # Optional behaviour, for the tests that need it:
+#   FAKE_SLEEP          on the first call, first wait that many seconds, as
+#                       an interpreter that takes a while to start does
 #   FAKE_WAIT_DIR       on the first call, write the parent's pid to
 #                       $FAKE_WAIT_DIR/ready and wait (at most 10 s) for
 #                       $FAKE_WAIT_DIR/go, logging how the wait ended
@@ -16,6 +18,8 @@
 log=${FAKE_LOG:?FAKE_LOG names the log}
 call=1
 if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
+
+if [ "$call" = 1 ] && [ -n "$FAKE_SLEEP" ]; then sleep "$FAKE_SLEEP"; fi
 
 {
   echo "call $call"

@@ -51,6 +51,7 @@ RunResult runTallyup(const RunOptions& options) {
     dup2(devNull, 0);
     dup2(out[1], 1);
     dup2(err[1], 2);
+    for (int stream : options.closedStreams) close(stream);
     if (!options.currentDirectory.empty() && chdir(options.currentDirectory.c_str()) != 0) {
       _exit(127);
     }
@@ -59,6 +60,7 @@ RunResult runTallyup(const RunOptions& options) {
   }
   close(out[1]);
   close(err[1]);
+  if (options.startedProcess != nullptr) *options.startedProcess = child;
 
   RunResult result;
   double deadline = now() + options.timeoutSeconds;

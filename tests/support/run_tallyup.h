@@ -2,17 +2,20 @@
 // controlling terminal), and collects what it did.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 namespace testing_support {
 
 struct RunOptions {
-  std::string drive;                     ///< TALLYUP_DRIVE ("" leaves it unset)
-  std::vector<std::string> arguments;    ///< after the program name
-  std::vector<std::string> environment;  ///< NAME=value, in this order, besides TALLYUP_DRIVE
-  std::string currentDirectory;          ///< "" keeps the test's own
-  std::string program;                   ///< "" runs the built tallyup
+  std::string drive;                           ///< TALLYUP_DRIVE ("" leaves it unset)
+  std::vector<std::string> arguments;          ///< after the program name
+  std::vector<std::string> environment;        ///< NAME=value, in this order, besides TALLYUP_DRIVE
+  std::string currentDirectory;                ///< "" keeps the test's own
+  std::string program;                         ///< "" runs the built tallyup
+  std::vector<int> closedStreams;              ///< standard streams (0, 1, 2) it starts without
+  std::atomic<int>* startedProcess = nullptr;  ///< if set, gets the process id once started
   int timeoutSeconds = 120;
 };
 

@@ -7,13 +7,14 @@
 
 namespace {
 
-std::string lookUp(std::vector<std::string> entries, const char* name) {
+std::string lookUp(std::vector<std::string> entries, const char* name, bool* cut = nullptr) {
   std::vector<const char*> block;
   for (const auto& entry : entries) block.push_back(entry.c_str());
   block.push_back(nullptr);
   ShortString<255> value;
   value.assign("stale");
-  lookupEnvironment(block.data(), name, value);
+  bool wasCut = lookupEnvironment(block.data(), name, value);
+  if (cut != nullptr) *cut = wasCut;
   return std::string(reinterpret_cast<const char*>(value.data()), value.size());
 }
 
@@ -49,10 +50,27 @@ TEST(EnvironmentLookup, FollowsTheDosRules) {
   }
 }
 
+// The caller learns when a value was longer than the 255 characters kept.
+TEST(EnvironmentLookup, SaysWhenTheValueWasCut) {
+  const struct {
+    std::size_t length;
+    bool cut;
+  } cases[] = {{0, false}, {254, false}, {255, false}, {256, true}, {1000, true}};
+  for (const auto& c : cases) {
+    bool cut = !c.cut;
+    std::string value = lookUp({"COMSPEC=" + std::string(c.length, 'v')}, "comspec", &cut);
+    EXPECT_EQ(cut, c.cut) << c.length;
+    EXPECT_EQ(value.size(), c.length < 255 ? c.length : 255u) << c.length;
+  }
+  bool cut = true;
+  lookUp({"PATH=" + std::string(300, 'v')}, "comspec", &cut);
+  EXPECT_FALSE(cut) << "no entry found";
+}
+
 TEST(EnvironmentLookup, NoBlockGivesTheEmptyText) {
   ShortString<255> value;
   value.assign("stale");
-  lookupEnvironment(nullptr, "comspec", value);
+  EXPECT_FALSE(lookupEnvironment(nullptr, "comspec", value));
   EXPECT_EQ(value.size(), 0u);
 }
 

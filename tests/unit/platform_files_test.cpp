@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -107,6 +109,47 @@ TEST_F(PlatformFiles, ALeftoverTemporaryIsReplacedNotPiledUp) {
   EXPECT_EQ(writeWhole("\\data\\a.txt", "fresh"), 0);
   EXPECT_EQ(readFile(drive.at("data/a.txt")), "fresh");
   EXPECT_FALSE(exists(drive.at("data/a.txt.tallyup-tmp")));
+}
+
+// Beside the file written, the temporaries of ended processes go; a live
+// process's temporary and every other name stay.
+TEST_F(PlatformFiles, OnlyTemporariesOfEndedProcessesAreRemoved) {
+  pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  pid_t alive = fork();
+  if (alive == 0) {
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(alive, 0);
+  const std::string endedId = std::to_string(ended), aliveId = std::to_string(alive),
+                    ownId = std::to_string(getpid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"a.txt.tallyup-tmp", true},  // the fixed name of earlier versions
+      {"a.txt." + endedId + "-1.tallyup-tmp", true},
+      {"a.txt." + endedId + "-12.tallyup-tmp", true},
+      // this process's id, a count it has not used: left by an earlier holder of the id
+      {"a.txt." + ownId + "-999999.tallyup-tmp", true},
+      {"a.txt." + aliveId + "-1.tallyup-tmp", false},
+      {"b.txt." + endedId + "-1.tallyup-tmp", false},  // another file's
+      {"a.txt.x-1.tallyup-tmp", false},
+      {"a.txt." + endedId + ".tallyup-tmp", false},
+      {"a.txt." + endedId + "-1.tallyup-tmp.bak", false},
+      {"a.txt.bak", false},
+  };
+  for (const auto& c : cases) board::writeFile(drive.at("data/" + c.name), board::Bytes(4, 'j'));
+
+  EXPECT_EQ(writeWhole("\\data\\a.txt", "fresh"), 0);
+  kill(alive, SIGKILL);
+  waitpid(alive, nullptr, 0);
+
+  EXPECT_EQ(readFile(drive.at("data/a.txt")), "fresh");
+  for (const auto& c : cases) EXPECT_EQ(exists(drive.at("data/" + c.name)), !c.removed) << c.name;
 }
 
 TEST_F(PlatformFiles, OutputFailuresLeaveEverythingAsItWas) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/board_writer.h"
@@ -119,6 +120,43 @@ TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile)
   EXPECT_FALSE(exists(drive.at("vandor/qzdraw/tallyup.bat")));
   for (const auto& [name, bytes] : snapshotFiles(drive.path())) {
     EXPECT_EQ(name.find(".tallyup-tmp"), std::string::npos) << name;
+  }
+}
+
+// Two runs at once on one board take turns: both end well, and what they
+// leave is whole, with no temporary and no batch file left over.
+TEST_F(WindowsRun, TwoRunsAtOnceEndWellAndLeaveWholeBulletins) {
+  writeBoard(smallBoard());
+  const std::string graphics = drive.at("vandor/english/graphics/");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    testing_support::RunResult results[2];
+    std::thread other([&] { results[1] = wine().runProgram(drive.path()); });
+    results[0] = wine().runProgram(drive.path());
+    other.join();
+    for (const auto& result : results) {
+      ASSERT_FALSE(result.timedOut);
+      EXPECT_EQ(result.exitCode, 0) << result.standardOutput << result.standardError;
+      EXPECT_EQ(result.standardOutput, "");
+    }
+    EXPECT_EQ(readFile(graphics + "tallyup.asc"),
+              testing_support::expectedAsciiBulletin(kSmallBoardValues));
+    EXPECT_EQ(readFile(graphics + "tallyup.tqz"),
+              testing_support::expectedScreenScript(kSmallBoardValues));
+    const std::string ansi = readFile(graphics + "tallyup.ans");
+    const std::string tail = testing_support::expectedAnsiFromNotice(kSmallBoardValues);
+    ASSERT_GE(ansi.size(), tail.size());
+    EXPECT_EQ(ansi.substr(ansi.size() - tail.size()), tail);
+    // The second compile ran after the first had finished, its batch file there.
+    EXPECT_EQ(readFile(drive.at("vandor/qzdraw/qzcomp.log")),
+              "\\vandor\\english\\graphics\\tallyup\r\n"
+              "T:\\vandor\\qzdraw\r\n"
+              "batch present\r\n");
+    auto files = snapshotFiles(drive.path());
+    EXPECT_EQ(files.count("vandor/qzdraw/tallyup.bat"), 0u);
+    for (const auto& [name, bytes] : files) {
+      EXPECT_EQ(name.find(".tallyup-tmp"), std::string::npos) << name;
+    }
   }
 }
 

@@ -1,9 +1,13 @@
 // Writing an output file without ever leaving a half-written one behind: the
 // bytes go to a temporary beside the file, which is renamed over it at the end.
+// The temporary's name is this process's own ("<file>.<pid>-<count>.tallyup-tmp");
+// temporaries of ended processes are removed before a new one is made.
 // Where a rename could not keep the file what it was (its directory is not
 // writable, it has other hard links, or it belongs to another user whom the
 // program cannot give the new file to) the file is written in place instead.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +25,51 @@ namespace platform {
 namespace {
 
 constexpr char kTempSuffix[] = ".tallyup-tmp";
+
+unsigned temporariesNamed = 0;  // the count in this process's temporaries' names
+
+// The process id in the name of a temporary for the file `base`: 0 for the
+// fixed name of earlier versions, which has none; -1 for any other name.
+// `count` gets the count after the id.
+long temporaryOwner(const char* entry, const char* base, unsigned long* count) {
+  std::size_t baseLength = std::strlen(base);
+  *count = 0;
+  if (std::strncmp(entry, base, baseLength) != 0) return -1;
+  const char* c = entry + baseLength;
+  if (std::strcmp(c, kTempSuffix) == 0) return 0;
+  if (*c++ != '.') return -1;
+  long owner = 0;
+  const char* digits = c;
+  for (; *c >= '0' && *c <= '9' && c - digits < 9; ++c) owner = owner * 10 + (*c - '0');
+  if (c == digits || *c++ != '-') return -1;
+  digits = c;
+  for (; *c >= '0' && *c <= '9' && c - digits < 9; ++c) *count = *count * 10 + (*c - '0');
+  if (c == digits || std::strcmp(c, kTempSuffix) != 0) return -1;
+  return owner;
+}
+
+// True when a temporary may still be in use: its process is alive, or it is
+// one this process named (a name of this id with a higher count was left by
+// an earlier process that had the same id).
+bool temporaryInUse(long owner, unsigned long count) {
+  if (owner <= 0) return false;
+  if (owner == static_cast<long>(getpid())) return count <= temporariesNamed;
+  return kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM;
+}
+
+// Removes the temporaries for the file `base` in `directory` that runs killed
+// before they could remove them left behind.
+void removeLeftTemporaries(const char* directory, const char* base) {
+  DIR* folder = opendir(directory);
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    unsigned long count;
+    long owner = temporaryOwner(entry->d_name, base, &count);
+    if (owner < 0 || temporaryInUse(owner, count)) continue;
+    unlinkat(dirfd(folder), entry->d_name, 0);
+  }
+  closedir(folder);
+}
 
 // The directory part of `path` into `directory` ("/" for a file at the root).
 void directoryOf(const char* path, char* directory) {
@@ -71,16 +120,16 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   }
 
   directoryOf(file->finalPath, directory);
-  std::size_t length = std::strlen(file->finalPath);
-  if ((exists && info.st_nlink > 1) || access(directory, W_OK | X_OK) != 0 ||
-      length + sizeof kTempSuffix > kHostPathRoom) {
+  int named = std::snprintf(file->tempPath, kHostPathRoom, "%s.%ld-%u%s", file->finalPath,
+                            static_cast<long>(getpid()), temporariesNamed + 1, kTempSuffix);
+  if ((exists && info.st_nlink > 1) || access(directory, W_OK | X_OK) != 0 || named <= 0 ||
+      static_cast<std::size_t>(named) >= kHostPathRoom) {
     return openInPlace(file);
   }
 
-  std::memcpy(file->tempPath, file->finalPath, length);
-  std::memcpy(file->tempPath + length, kTempSuffix, sizeof kTempSuffix);
-  // A temporary left by a killed run is replaced, whatever it has become.
-  unlink(file->tempPath);
+  const char* slash = std::strrchr(file->finalPath, '/');
+  removeLeftTemporaries(directory, slash == nullptr ? file->finalPath : slash + 1);
+  ++temporariesNamed;
   int fd =
       open(file->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {

@@ -1,6 +1,8 @@
 // Writing an output file without ever leaving a half-written one behind: the
 // bytes go to a temporary beside the file, which replaces it at the end and
-// takes over what the file was (security, attributes).
+// takes over what the file was (security, attributes). The temporary's name is
+// this process's own ("<file>.<pid>-<count>.tallyup-tmp"); temporaries of
+// ended processes are removed before a new one is made.
 // Where a replace could not keep the file what it was (it has other hard
 // links, or no new file may be made in its directory) the file is written in
 // place instead. The paths kept in OutputFile are UTF-8.
@@ -8,6 +10,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/platform.h"
 #include "platform/windows/windows_errors.h"
@@ -17,7 +20,6 @@ namespace platform {
 namespace {
 
 constexpr wchar_t kTempSuffix[] = L".tallyup-tmp";
-constexpr std::size_t kSuffixLength = sizeof kTempSuffix / sizeof kTempSuffix[0] - 1;
 
 // The attributes a replacing file carries over from the one it replaces.
 constexpr DWORD kKeptAttributes =
@@ -25,6 +27,68 @@ constexpr DWORD kKeptAttributes =
 
 wchar_t finalWide[kHostPathRoom];
 wchar_t tempWide[kHostPathRoom];
+wchar_t searchWide[kHostPathRoom];
+
+unsigned temporariesNamed = 0;  // the count in this process's temporaries' names
+
+// The process id in the name of a temporary for the file `base`: 0 for the
+// fixed name of earlier versions, which has none; -1 for any other name.
+// `count` gets the count after the id.
+long long temporaryOwner(const wchar_t* entry, const wchar_t* base, unsigned long* count) {
+  std::size_t baseLength = wcslen(base);
+  *count = 0;
+  if (_wcsnicmp(entry, base, baseLength) != 0) return -1;
+  const wchar_t* c = entry + baseLength;
+  if (_wcsicmp(c, kTempSuffix) == 0) return 0;
+  if (*c++ != L'.') return -1;
+  long long owner = 0;
+  const wchar_t* digits = c;
+  for (; *c >= L'0' && *c <= L'9' && c - digits < 10; ++c) owner = owner * 10 + (*c - L'0');
+  if (c == digits || *c++ != L'-') return -1;
+  digits = c;
+  for (; *c >= L'0' && *c <= L'9' && c - digits < 9; ++c) *count = *count * 10 + (*c - L'0');
+  if (c == digits || _wcsicmp(c, kTempSuffix) != 0) return -1;
+  return owner;
+}
+
+// True when a temporary may still be in use: its process is alive, or it is
+// one this process named (a name of this id with a higher count was left by
+// an earlier process that had the same id).
+bool temporaryInUse(long long owner, unsigned long count) {
+  if (owner <= 0 || owner > 0xFFFFFFFFLL) return false;
+  if (owner == static_cast<long long>(GetCurrentProcessId())) return count <= temporariesNamed;
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(owner));
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return alive;
+}
+
+// Removes the temporaries beside `final` that runs killed before they could
+// remove them left behind.
+void removeLeftTemporaries(const wchar_t* final) {
+  std::size_t length = wcslen(final);
+  if (length + 3 > kHostPathRoom) return;
+  std::memcpy(searchWide, final, length * sizeof(wchar_t));
+  std::memcpy(searchWide + length, L".*", 3 * sizeof(wchar_t));
+  const wchar_t* slash = std::wcsrchr(final, L'\\');
+  const wchar_t* base = slash == nullptr ? final : slash + 1;
+  std::size_t folderLength = static_cast<std::size_t>(base - final);
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(searchWide, &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    unsigned long count;
+    long long owner = temporaryOwner(found.cFileName, base, &count);
+    if (owner < 0 || temporaryInUse(owner, count)) continue;
+    std::size_t nameLength = wcslen(found.cFileName);
+    if (folderLength + nameLength + 1 > kHostPathRoom) continue;
+    std::memcpy(searchWide + folderLength, found.cFileName, (nameLength + 1) * sizeof(wchar_t));
+    SetFileAttributesW(searchWide, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(searchWide);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
 
 // What the existing file is, looked up through any symbolic link; `final`
 // becomes the path of the file the link points to.
@@ -110,15 +174,12 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   }
   if (!wideToUtf8(finalWide, file->finalPath, kHostPathRoom)) return 3;
 
-  std::size_t length = wcslen(finalWide);
-  if ((exists && existing.links > 1) || length + kSuffixLength >= kHostPathRoom) {
-    return openInPlace(file);
-  }
-  std::memcpy(tempWide, finalWide, length * sizeof(wchar_t));
-  std::memcpy(tempWide + length, kTempSuffix, sizeof kTempSuffix);
-  // A temporary left by a killed run is replaced, whatever it has become.
-  SetFileAttributesW(tempWide, FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(tempWide);
+  int named = std::swprintf(tempWide, kHostPathRoom, L"%ls.%lu-%u%ls", finalWide,
+                            static_cast<unsigned long>(GetCurrentProcessId()), temporariesNamed + 1,
+                            kTempSuffix);
+  if ((exists && existing.links > 1) || named <= 0) return openInPlace(file);
+  removeLeftTemporaries(finalWide);
+  ++temporariesNamed;
   DWORD attributes = exists ? (existing.attributes & kKeptAttributes) : 0;
   HANDLE handle = CreateFileW(tempWide, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,0 +1,25 @@
+// Runs that overlap on one board take turns from their first bulletin to the
+// end of their compile step, so no run replaces a file that another is
+// writing or deletes another's batch file. A run that waits shows nothing and
+// goes on when the other has finished; the break key still ends it.
+#include "bulletin/bulletins.h"
+#include "console/console.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr char kLockedFolder[] = "\\vandor\\english\\graphics";
+constexpr unsigned kRetryMilliseconds = 20;
+
+}  // namespace
+
+void lockBoard() {
+  if (platform::tryLockBoard(kLockedFolder) != platform::BoardLock::kBusy) return;
+  presentConsole();  // the screen is up to date while the run waits
+  do {
+    watchBreak();
+    platform::sleepMilliseconds(kRetryMilliseconds);
+  } while (platform::tryLockBoard(kLockedFolder) == platform::BoardLock::kBusy);
+}
+
+void unlockBoard() { platform::unlockBoard(); }

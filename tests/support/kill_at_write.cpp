@@ -1,0 +1,85 @@
+#include "support/kill_at_write.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+namespace {
+
+// The path an open descriptor of the process names ("" when it cannot be told).
+std::string pathOf(pid_t process, unsigned long long fd) {
+  std::string link = "/proc/" + std::to_string(process) + "/fd/" + std::to_string(fd);
+  char target[4096];
+  ssize_t length = readlink(link.c_str(), target, sizeof target);
+  return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "";
+}
+
+}  // namespace
+
+KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth) {
+  std::vector<std::string> environmentText;
+  if (!options.drive.empty()) environmentText.push_back("TALLYUP_DRIVE=" + options.drive);
+  environmentText.insert(environmentText.end(), options.environment.begin(),
+                         options.environment.end());
+  std::string program = options.program.empty() ? tallyupBinary() : options.program;
+  std::vector<char*> argv{program.data(), nullptr}, envp;
+  for (auto& text : environmentText) envp.push_back(text.data());
+  envp.push_back(nullptr);
+
+  KilledRun outcome;
+  pid_t child = fork();
+  if (child < 0) return outcome;
+  if (child == 0) {
+    setsid();
+    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    int devNull = open("/dev/null", O_RDWR);
+    for (int stream = 0; stream <= 2; ++stream) dup2(devNull, stream);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
+    raise(SIGSTOP);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+    return outcome;
+  }
+  outcome.traced = true;
+  ptrace(PTRACE_SETOPTIONS, child, nullptr,
+         PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+  int seen = 0;
+  int pass = 0;  // the signal handed on to the process at its next start
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, child, nullptr, pass);
+    pass = 0;
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != child) break;
+    if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+    if (!WIFSTOPPED(status)) break;
+    int stop = WSTOPSIG(status);
+    if (stop == (SIGTRAP | 0x80)) {
+      __ptrace_syscall_info info{};
+      if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) > 0 &&
+          info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
+          pathOf(child, info.entry.args[0]).find(pathPart) != std::string::npos && ++seen == nth) {
+        kill(child, SIGKILL);
+        outcome.killed = true;
+      }
+    } else if (stop != SIGTRAP && stop != SIGSTOP) {
+      pass = stop;
+    }
+  }
+  return outcome;
+}
+
+}  // namespace testing_support
