@@ -24,6 +24,7 @@ void hexDigits(std::uint16_t value, char* out) {
 
 void startRun() {
   platform::installBreakHandler();
+  platform::takeOverOutsideSignals();
   openConsole();
 }
 

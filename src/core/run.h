@@ -5,8 +5,8 @@
 
 #include "core/error_sites.h"
 
-/// Start-up before the first phase: takes over the break key and opens the
-/// console.
+/// Start-up before the first phase: takes over the break key and the signals
+/// from outside, and opens the console.
 void startRun();
 
 /// Ends the run at once with the exit code and no report.
