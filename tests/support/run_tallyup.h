@@ -14,6 +14,7 @@ struct RunOptions {
   std::string currentDirectory;          ///< "" keeps the test's own
   std::string program;                   ///< "" runs the built tallyup
   int timeoutSeconds = 120;
+  bool outputToClosedPipe = false;  ///< standard output a pipe nobody reads any more
 };
 
 struct RunResult {
