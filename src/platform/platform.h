@@ -59,8 +59,8 @@ std::uint16_t finishOutput(OutputFile* file);
 void abandonOutput(OutputFile* file);
 
 /// Removes the temporaries of the outputs still being written, so that the
-/// earlier files stay as they were; for a run ended from outside. Safe in a
-/// signal handler.
+/// earlier files stay as they were; for a run ended from outside, which ends
+/// right after it. Safe in a signal handler.
 void removeTemporariesNow();
 
 // ---------------------------------------------------------------- directories
