@@ -93,12 +93,12 @@ void finishAnsiScreen() {
 
 void forgetAnsiScreenState() { terminalColumn = terminalRow = terminalAttribute = -1; }
 
-std::size_t releaseSequence(char* out) {
+std::size_t releaseSequence(char* out, bool withCursor) {
   std::size_t length = 0;
   for (const char* c = "\x1b[0m"; *c != '\0'; ++c) out[length++] = *c;
   const int column = restingColumn;
   const int row = restingRow;
-  if (column < 0 || row < 0) return length;
+  if (!withCursor || column < 0 || row < 0) return length;
   out[length++] = '\x1b';
   out[length++] = '[';
   length += formatDecimal(row + 1, out + length);

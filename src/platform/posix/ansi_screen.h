@@ -26,9 +26,9 @@ void forgetAnsiScreenState();
 /// Longest releaseSequence.
 inline constexpr std::size_t kReleaseRoom = 32;
 
-/// The bytes that reset the terminal's colour state and put its cursor where
-/// the last completed render left it, into `out` (kReleaseRoom bytes);
-/// returns how many. Safe in a signal handler.
-std::size_t releaseSequence(char* out);
+/// The bytes that reset the terminal's colour state and, with `withCursor`,
+/// put its cursor where the last completed render left it, into `out`
+/// (kReleaseRoom bytes); returns how many. Safe in a signal handler.
+std::size_t releaseSequence(char* out, bool withCursor);
 
 }  // namespace platform

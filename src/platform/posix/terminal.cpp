@@ -95,11 +95,13 @@ bool takeScreenLost() {
 
 void releaseTerminalNow() {
   if (held == 0) return;
+  // In the background the screen is someone else's: only the colour goes.
+  const bool foreground = inForeground();
   char bytes[kReleaseRoom];
-  std::size_t count = releaseSequence(bytes);
+  std::size_t count = releaseSequence(bytes, foreground);
   while (write(terminal, bytes, count) < 0 && errno == EINTR) {
   }
-  if (modesSaved && inForeground()) tcsetattr(terminal, TCSANOW, &modesAtOpen);
+  if (modesSaved && foreground) tcsetattr(terminal, TCSANOW, &modesAtOpen);
 }
 
 void retakeTerminalNow(bool takeModes) {
