@@ -11,6 +11,10 @@ bool hasScreen = false;
 ScreenCell shown[kMaxRows][kMaxColumns];
 bool shownKnown = false;
 
+// Every cell is marked changed since the screen was forgotten: once they are
+// handed on, what the screen shows is known again.
+bool drawingWhole = false;
+
 bool isShown(int column, int row, ScreenCell cell) {
   const ScreenCell& was = shown[row][column];
   return shownKnown && was.glyph == cell.glyph && was.attribute == cell.attribute;
@@ -58,6 +62,16 @@ void forgetChanges(ScreenModel& model) {
 void startRenderer(bool screen) {
   hasScreen = screen;
   shownKnown = false;
+  drawingWhole = false;
+}
+
+void forgetShownScreen(ScreenModel& model) {
+  shownKnown = false;
+  drawingWhole = true;
+  for (int row = 0; row < model.rows; ++row) {
+    model.changedFrom[row] = 0;
+    model.changedTo[row] = model.columns;
+  }
 }
 
 void renderChanges(ScreenModel& model) {
@@ -65,8 +79,11 @@ void renderChanges(ScreenModel& model) {
     forgetChanges(model);
     return;
   }
+  if (platform::takeScreenLost()) forgetShownScreen(model);
   if (model.clearPending) sendClear(model);
   for (int row = 0; row < model.rows; ++row) sendRow(model, row);
+  if (drawingWhole) shownKnown = true;
+  drawingWhole = false;
   for (int bell = 0; bell < model.bellsPending; ++bell) platform::ringBell();
   platform::placeCursor(model.cursorColumn - 1, model.cursorRow - 1);
   forgetChanges(model);

@@ -25,6 +25,7 @@ void hexDigits(std::uint16_t value, char* out) {
 void startRun() {
   platform::guardStandardStreams();
   platform::installBreakHandler();
+  platform::takeOverOutsideSignals();
   openConsole();
 }
 

@@ -6,7 +6,8 @@
 #include "core/error_sites.h"
 
 /// Start-up before the first phase: makes sure no file can take the place of
-/// a closed standard stream, takes over the break key and opens the console.
+/// a closed standard stream, takes over the break key and the signals from
+/// outside, and opens the console.
 void startRun();
 
 /// Ends the run at once with the exit code and no report.

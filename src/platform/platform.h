@@ -71,6 +71,11 @@ std::uint16_t finishOutput(OutputFile* file);
 /// stays as it was. Never fails.
 void abandonOutput(OutputFile* file);
 
+/// Removes the temporaries of the outputs still being written, so that the
+/// earlier files stay as they were; for a run ended from outside, which ends
+/// right after it. Safe in a signal handler.
+void removeTemporariesNow();
+
 // ---------------------------------------------------------------- the board's lock
 
 /// What one try at the board's lock found.
@@ -149,6 +154,11 @@ void flushScreen();
 /// its cursor stay as they are.
 void closeScreen();
 
+/// True once after the screen was given away and taken back (a stop and a
+/// continue): what it shows is then unknown, and the next render draws it
+/// whole.
+bool takeScreenLost();
+
 // ---------------------------------------------------------------- keys, time
 
 /// Drops keys typed but not yet read.
@@ -175,6 +185,15 @@ bool takeBreakRequest();
 
 /// Gives the break key back to the handling found at start.
 void restoreBreakHandler();
+
+/// Takes over the ways a run is ended, stopped or limited from outside.
+/// Ended (terminate, hang-up, quit; a console closed, a log-off, a shutdown):
+/// at once the screen is given back as the exit path gives it back and the
+/// temporaries are removed, then the process ends by that same cause.
+/// Stopped: the screen is given back first and taken again on continue. A
+/// closed pipe or the file size limit only makes the write fail. What was
+/// ignored at start stays ignored. Called after installBreakHandler.
+void takeOverOutsideSignals();
 
 // ---------------------------------------------------------------- process
 

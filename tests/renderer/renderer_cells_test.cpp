@@ -15,6 +15,9 @@ namespace {
 
 std::vector<std::string> handed;
 
+// What the recording host screen answers to takeScreenLost next.
+bool screenLost = false;
+
 std::string hex(std::uint8_t attribute) {
   char text[3];
   std::snprintf(text, sizeof text, "%02X", attribute);
@@ -93,6 +96,24 @@ TEST(RendererCells, BeforeAnyClearEveryChangedCellIsHandedOn) {
   EXPECT_EQ(render(), (Calls{"cells 2,0   a 070707", "cursor 0,0", "flush"}));
 }
 
+TEST(RendererCells, AScreenTheHostLostIsDrawnWholeOnceThenOnlyChangesAgain) {
+  startRenderer(true);
+  resetModel(4, 2);
+  model.clearPending = true;
+  model.clearAttribute = 0x07;
+  put(0, 0, "ab", 0x1E);
+  model.cursorColumn = 3;
+  render();
+  screenLost = true;  // stopped and continued: the shell wrote over the screen
+  EXPECT_EQ(render(),
+            (Calls{"cells 0,0 ab   1E1E0707", "cells 0,1      07070707", "cursor 2,0", "flush"}));
+  // Known again: an unchanged redraw sends nothing, a change only itself.
+  put(0, 0, "ab", 0x1E);
+  EXPECT_EQ(render(), (Calls{"cursor 2,0", "flush"}));
+  put(1, 1, "z");
+  EXPECT_EQ(render(), (Calls{"cells 1,1 z 07", "cursor 2,0", "flush"}));
+}
+
 TEST(RendererCells, WithoutAScreenNothingIsHandedOnAndTheChangesAreForgotten) {
   startRenderer(false);
   resetModel(10, 2);
@@ -147,5 +168,11 @@ void ringBell() { handed.push_back("bell"); }
 void flushScreen() { handed.push_back("flush"); }
 
 void closeScreen() { handed.push_back("close"); }
+
+bool takeScreenLost() {
+  bool lost = screenLost;
+  screenLost = false;
+  return lost;
+}
 
 }  // namespace platform

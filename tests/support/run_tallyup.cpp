@@ -37,8 +37,11 @@ RunResult runTallyup(const RunOptions& options) {
   argv.push_back(nullptr);
   envp.push_back(nullptr);
 
-  int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  int out[2], err[2], gone[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0 || pipe2(gone, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe");
+  }
+  close(gone[0]);  // the reader is gone before the program starts
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
@@ -49,7 +52,7 @@ RunResult runTallyup(const RunOptions& options) {
     sigprocmask(SIG_SETMASK, &none, nullptr);
     int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, 0);
-    dup2(out[1], 1);
+    dup2(options.outputToClosedPipe ? gone[1] : out[1], 1);
     dup2(err[1], 2);
     for (int stream : options.closedStreams) close(stream);
     if (!options.currentDirectory.empty() && chdir(options.currentDirectory.c_str()) != 0) {
@@ -60,6 +63,7 @@ RunResult runTallyup(const RunOptions& options) {
   }
   close(out[1]);
   close(err[1]);
+  close(gone[1]);
   if (options.startedProcess != nullptr) *options.startedProcess = child;
 
   RunResult result;

@@ -17,6 +17,7 @@ struct RunOptions {
   std::vector<int> closedStreams;              ///< standard streams (0, 1, 2) it starts without
   std::atomic<int>* startedProcess = nullptr;  ///< if set, gets the process id once started
   int timeoutSeconds = 120;
+  bool outputToClosedPipe = false;  ///< standard output a pipe nobody reads any more
 };
 
 struct RunResult {

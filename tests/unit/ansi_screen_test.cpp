@@ -129,6 +129,21 @@ TEST(TerminalBytes, LeavesTheCursorAtTheModelsAndResetsOnlyColourAtClose) {
   EXPECT_EQ(sent, "\x1b[0m");
 }
 
+// What a signal handler sends when the run is ended or stopped from outside:
+// the colour reset and the cursor of the last render, not of later writes.
+TEST(TerminalBytes, TheReleaseSequenceResetsColourAndPutsTheCursorWhereTheLastRenderLeftIt) {
+  openCollecting();
+  char out[platform::kReleaseRoom];
+  EXPECT_EQ(std::string(out, platform::releaseSequence(out, true)), "\x1b[0m");  // no render yet
+  moveTo(5, 3);
+  writeText("ab");
+  presentConsole();
+  moveTo(1, 20);
+  writeText("not rendered");
+  EXPECT_EQ(std::string(out, platform::releaseSequence(out, true)), "\x1b[0m\x1b[3;7H");
+  EXPECT_EQ(std::string(out, platform::releaseSequence(out, false)), "\x1b[0m");
+}
+
 TEST(TerminalBytes, TheToneSoundsBeforeAnyTextOfTheMissingAreaList) {
   openCollecting();
   showBanner();

@@ -49,15 +49,16 @@ TEST(RunInterpreter, SplitsTheTailAtBlanksAndCutsItAt126Characters) {
 }
 
 // Started without a hang-up (as from nohup) and with the interrupt at its
-// default: the interpreter finds the same, whatever the program did since.
+// default: the interpreter finds the same, whatever the program did since,
+// the closed pipe and file size limit the program ignores included.
 TEST(RunInterpreter, TheChildGetsTheSignalHandlingFoundAtStart) {
   Scratch s;
   auto outcome = runInChild([&] {
     setenv("FAKE_LOG", s.log.c_str(), 1);
     signal(SIGHUP, SIG_IGN);
-    signal(SIGINT, SIG_DFL);
-    signal(SIGTERM, SIG_DFL);
+    for (int other : {SIGINT, SIGTERM, SIGQUIT, SIGTSTP, SIGPIPE, SIGXFSZ}) signal(other, SIG_DFL);
     platform::installBreakHandler();
+    platform::takeOverOutsideSignals();
     signal(SIGHUP, SIG_DFL);
     signal(SIGTERM, SIG_IGN);
     platform::runInterpreter(fakeInterpreter().c_str(), "/C tallyup.bat > nul");
@@ -65,7 +66,22 @@ TEST(RunInterpreter, TheChildGetsTheSignalHandlingFoundAtStart) {
   EXPECT_EQ(outcome.exitCode, 0);
   auto calls = readInterpreterLog(s.log);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].ignoredSignals & (bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM)), bit(SIGHUP));
+  const unsigned long long looked = bit(SIGHUP) | bit(SIGINT) | bit(SIGTERM) | bit(SIGQUIT) |
+                                    bit(SIGTSTP) | bit(SIGPIPE) | bit(SIGXFSZ);
+  EXPECT_EQ(calls[0].ignoredSignals & looked, bit(SIGHUP));
+}
+
+// A hang-up ignored at start (nohup) stays ignored: the run goes on.
+TEST(RunInterpreter, AHangUpIgnoredAtStartStaysIgnored) {
+  auto outcome = runInChild([&] {
+    signal(SIGHUP, SIG_IGN);
+    platform::installBreakHandler();
+    platform::takeOverOutsideSignals();
+    kill(getpid(), SIGHUP);
+    report("still running");
+  });
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.standardOutput, "still running");
 }
 
 // The fake interrupts tallyup itself while it waits: that is no break, and

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "text/cp437.h"
 #include "text/decimal.h"
-#include "platform/platform.h"
 
 namespace platform {
 namespace {
@@ -18,6 +18,11 @@ int terminalAttribute = -1;
 
 // The terminal's width, for the cursor that waits to wrap after the last column.
 int terminalColumns = 0;
+
+// Where the last completed render left the terminal's cursor; -1 before one.
+// Read by a signal handler.
+volatile int restingColumn = -1;
+volatile int restingRow = -1;
 
 // Bytes collected for one write to the terminal.
 char buffer[16384];
@@ -74,6 +79,8 @@ void startAnsiScreen(TerminalBytes newSink, int columns) {
   sink = newSink;
   terminalColumns = columns;
   terminalColumn = terminalRow = terminalAttribute = -1;
+  restingColumn = -1;
+  restingRow = -1;
   buffered = 0;
 }
 
@@ -82,6 +89,23 @@ void finishAnsiScreen() {
   send("\x1b[0m", 4);
   flush();
   sink = nullptr;
+}
+
+void forgetAnsiScreenState() { terminalColumn = terminalRow = terminalAttribute = -1; }
+
+std::size_t releaseSequence(char* out, bool withCursor) {
+  std::size_t length = 0;
+  for (const char* c = "\x1b[0m"; *c != '\0'; ++c) out[length++] = *c;
+  const int column = restingColumn;
+  const int row = restingRow;
+  if (!withCursor || column < 0 || row < 0) return length;
+  out[length++] = '\x1b';
+  out[length++] = '[';
+  length += formatDecimal(row + 1, out + length);
+  out[length++] = ';';
+  length += formatDecimal(column + 1, out + length);
+  out[length++] = 'H';
+  return length;
 }
 
 void showCells(int column, int row, const ScreenCell* cells, int count) {
@@ -111,7 +135,10 @@ void ringBell() {
 }
 
 void flushScreen() {
-  if (sink != nullptr) flush();
+  if (sink == nullptr) return;
+  flush();
+  restingColumn = terminalColumn;
+  restingRow = terminalRow;
 }
 
 }  // namespace platform

@@ -19,4 +19,16 @@ void startAnsiScreen(TerminalBytes sink, int columns);
 /// screen and the cursor stay. Nothing is sent afterwards.
 void finishAnsiScreen();
 
+/// Forgets the terminal's cursor and colour, which someone else has changed:
+/// the next sends set them again.
+void forgetAnsiScreenState();
+
+/// Longest releaseSequence.
+inline constexpr std::size_t kReleaseRoom = 32;
+
+/// The bytes that reset the terminal's colour state and, with `withCursor`,
+/// put its cursor where the last completed render left it, into `out`
+/// (kReleaseRoom bytes); returns how many. Safe in a signal handler.
+std::size_t releaseSequence(char* out, bool withCursor);
+
 }  // namespace platform

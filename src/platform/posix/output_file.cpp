@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,33 @@ void removeLeftTemporaries(const char* directory, const char* base) {
     unlinkat(dirfd(folder), entry->d_name, 0);
   }
   closedir(folder);
+}
+
+// The temporaries on disk now, for removeTemporariesNow in a signal handler:
+// a path is noted before its file is created and dropped once it is renamed
+// or removed. Fixed arrays and flags, no heap, nothing a handler could find
+// half-written.
+constexpr int kTemporarySlots = 2;
+char temporaryPaths[kTemporarySlots][kHostPathRoom];
+volatile std::sig_atomic_t temporaryNoted[kTemporarySlots];
+
+void noteTemporary(const char* path) {
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    if (temporaryNoted[slot] != 0) continue;
+    std::strcpy(temporaryPaths[slot], path);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    temporaryNoted[slot] = 1;
+    return;
+  }
+}
+
+void dropTemporary(const char* path) {
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    if (temporaryNoted[slot] != 0 && std::strcmp(temporaryPaths[slot], path) == 0) {
+      temporaryNoted[slot] = 0;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+  }
 }
 
 // The directory part of `path` into `directory` ("/" for a file at the root).
@@ -130,9 +159,11 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   const char* slash = std::strrchr(file->finalPath, '/');
   removeLeftTemporaries(directory, slash == nullptr ? file->finalPath : slash + 1);
   ++temporariesNamed;
+  noteTemporary(file->tempPath);
   int fd =
       open(file->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
+    dropTemporary(file->tempPath);
     file->tempPath[0] = '\0';
     return dosErrorFromErrno(errno, Transfer::kNone);
   }
@@ -178,6 +209,7 @@ std::uint16_t finishOutput(OutputFile* file) {
     abandonOutput(file);
     return error;
   }
+  dropTemporary(file->tempPath);
   file->tempPath[0] = '\0';
   return 0;
 }
@@ -187,8 +219,17 @@ void abandonOutput(OutputFile* file) {
     close(static_cast<int>(file->handle));
     file->handle = kNoHandle;
   }
-  if (!file->inPlace && file->tempPath[0] != '\0') unlink(file->tempPath);
+  if (!file->inPlace && file->tempPath[0] != '\0') {
+    unlink(file->tempPath);
+    dropTemporary(file->tempPath);
+  }
   file->tempPath[0] = '\0';
+}
+
+void removeTemporariesNow() {
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    if (temporaryNoted[slot] != 0) unlink(temporaryPaths[slot]);
+  }
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/posix/outside_signals.h"
 
 namespace platform {
 namespace {
@@ -59,6 +60,7 @@ void stepAsideForInterpreter() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   interruptHandedOver = sigaction(SIGINT, &ignore, &programInterrupt) == 0;
+  noteInterpreterRunning(true);
   modesHandedOver = terminal >= 0 && inForeground() && tcgetattr(terminal, &programModes) == 0 &&
                     tcsetattr(terminal, TCSADRAIN, &startModes) == 0;
 }
@@ -68,6 +70,7 @@ void returnFromInterpreter() {
   // the terminal is not ours to set.
   if (modesHandedOver && inForeground()) tcsetattr(terminal, TCSADRAIN, &programModes);
   modesHandedOver = false;
+  noteInterpreterRunning(false);
   if (interruptHandedOver) sigaction(SIGINT, &programInterrupt, nullptr);
   interruptHandedOver = false;
 }

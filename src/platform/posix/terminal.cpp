@@ -2,7 +2,8 @@
 // holds it, echo is off (typed keys neither disturb the screen nor echo a
 // "^C") and an interrupt does not flush output still on its way to the
 // screen; the modes found at open are put back at close. What it shows is
-// sent by the ANSI screen, one write per render.
+// sent by the ANSI screen, one write per render. A signal from outside may
+// give the terminal back at any moment, and take it again after a stop.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,9 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/platform.h"
 #include "platform/posix/ansi_screen.h"
+#include "platform/posix/outside_signals.h"
 
 namespace platform {
 namespace {
@@ -20,6 +23,13 @@ namespace {
 int terminal = -1;
 termios modesAtOpen;
 bool modesSaved = false;
+
+// The run holds the terminal: from open until close begins. Read by signal
+// handlers, which leave the terminal alone outside it.
+volatile std::sig_atomic_t held = 0;
+
+// Set by a continue: what the terminal shows is no longer known.
+volatile std::sig_atomic_t screenLost = 0;
 
 // A run in the background leaves the terminal's modes and input alone: the
 // host would stop the process for touching them.
@@ -56,6 +66,7 @@ bool openScreen(ScreenInfo* info) {
     info->rows = window.ws_row;
   }
   modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
+  held = 1;
   if (modesSaved) applyRunModes();
   startAnsiScreen(writeTerminal, info->columns);
   return true;
@@ -66,12 +77,37 @@ void discardTypeAhead() {
 }
 
 void closeScreen() {
+  held = 0;
   finishAnsiScreen();
   if (terminal < 0) return;
   if (modesSaved && inForeground()) tcsetattr(terminal, TCSANOW, &modesAtOpen);
   close(terminal);
   terminal = -1;
   modesSaved = false;
+}
+
+bool takeScreenLost() {
+  if (screenLost == 0) return false;
+  screenLost = 0;
+  forgetAnsiScreenState();
+  return true;
+}
+
+void releaseTerminalNow() {
+  if (held == 0) return;
+  // In the background the screen is someone else's: only the colour goes.
+  const bool foreground = inForeground();
+  char bytes[kReleaseRoom];
+  std::size_t count = releaseSequence(bytes, foreground);
+  while (write(terminal, bytes, count) < 0 && errno == EINTR) {
+  }
+  if (modesSaved && foreground) tcsetattr(terminal, TCSANOW, &modesAtOpen);
+}
+
+void retakeTerminalNow(bool takeModes) {
+  if (held == 0) return;
+  if (takeModes && modesSaved && inForeground()) applyRunModes();
+  screenLost = 1;
 }
 
 bool startTone(unsigned) { return false; }

@@ -90,6 +90,20 @@ void removeLeftTemporaries(const wchar_t* final) {
   FindClose(search);
 }
 
+// The temporary on disk now, for removeTemporariesNow on the thread of a
+// console event: noted under the lock when it is created, dropped under it
+// when it is renamed or removed. The event's handler takes the lock and never
+// gives it back, so the main thread makes no new temporary after it.
+SRWLOCK temporaryLock = SRWLOCK_INIT;
+wchar_t liveTemporary[kHostPathRoom];
+bool temporaryLive = false;
+
+void dropTemporary() {
+  AcquireSRWLockExclusive(&temporaryLock);
+  temporaryLive = false;
+  ReleaseSRWLockExclusive(&temporaryLock);
+}
+
 // What the existing file is, looked up through any symbolic link; `final`
 // becomes the path of the file the link points to.
 struct Existing {
@@ -181,8 +195,15 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   removeLeftTemporaries(finalWide);
   ++temporariesNamed;
   DWORD attributes = exists ? (existing.attributes & kKeptAttributes) : 0;
-  HANDLE handle = CreateFileW(tempWide, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  // Shared for delete only, so that a console event's handler can remove it
+  // while the main thread still writes it.
+  AcquireSRWLockExclusive(&temporaryLock);
+  HANDLE handle = CreateFileW(tempWide, GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                               attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL, nullptr);
+  temporaryLive = handle != INVALID_HANDLE_VALUE;
+  if (temporaryLive)
+    std::memcpy(liveTemporary, tempWide, (static_cast<std::size_t>(named) + 1) * sizeof(wchar_t));
+  ReleaseSRWLockExclusive(&temporaryLock);
   if (handle == INVALID_HANDLE_VALUE) {
     // No new file may be made beside it: write the file itself, as DOS does.
     if (GetLastError() == ERROR_ACCESS_DENIED) return openInPlace(file);
@@ -213,8 +234,14 @@ std::uint16_t finishOutput(OutputFile* file) {
     if (!utf8ToWide(file->tempPath, tempWide, kHostPathRoom) ||
         !utf8ToWide(file->finalPath, finalWide, kHostPathRoom)) {
       error = 3;
-    } else if (!putInPlace()) {
-      error = lastDosError(Transfer::kNone);
+    } else {
+      AcquireSRWLockExclusive(&temporaryLock);
+      if (!putInPlace()) {
+        error = lastDosError(Transfer::kNone);
+      } else {
+        temporaryLive = false;
+      }
+      ReleaseSRWLockExclusive(&temporaryLock);
     }
   }
   if (error != 0) {
@@ -233,8 +260,14 @@ void abandonOutput(OutputFile* file) {
   if (!file->inPlace && file->tempPath[0] != '\0' &&
       utf8ToWide(file->tempPath, tempWide, kHostPathRoom)) {
     DeleteFileW(tempWide);
+    dropTemporary();
   }
   file->tempPath[0] = '\0';
+}
+
+void removeTemporariesNow() {
+  AcquireSRWLockExclusive(&temporaryLock);
+  if (temporaryLive) DeleteFileW(liveTemporary);
 }
 
 }  // namespace platform

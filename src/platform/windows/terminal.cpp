@@ -5,8 +5,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "text/cp437.h"
 #include "platform/platform.h"
+#include "platform/windows/outside_signals.h"
+#include "text/cp437.h"
 
 namespace platform {
 namespace {
@@ -17,6 +18,9 @@ SHORT originColumn = 0;  // the window's top left cell in the screen buffer
 SHORT originRow = 0;
 int columns = 80;
 int rows = 25;
+
+// The console's attributes for text written to it, as found at open.
+WORD attributesAtOpen = 0x07;
 
 // A run of cells on one row, written with one call.
 CHAR_INFO run[512];
@@ -44,6 +48,7 @@ bool openScreen(ScreenInfo* info) {
   }
   keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  attributesAtOpen = buffer.wAttributes;
   originColumn = buffer.srWindow.Left;
   originRow = buffer.srWindow.Top;
   columns = buffer.srWindow.Right - buffer.srWindow.Left + 1;
@@ -106,10 +111,17 @@ void discardTypeAhead() {
   if (keyboard != INVALID_HANDLE_VALUE) FlushConsoleInputBuffer(keyboard);
 }
 
-// The console keeps no colour state of its own between writes: the cells and
-// the cursor stay, the handles go.
+bool takeScreenLost() { return false; }
+
+void restoreConsoleNow() {
+  if (screen != INVALID_HANDLE_VALUE) SetConsoleTextAttribute(screen, attributesAtOpen);
+}
+
+// The cells and the cursor stay, the console's attributes go back as they
+// were, the handles go.
 void closeScreen() {
   if (screen == INVALID_HANDLE_VALUE) return;
+  restoreConsoleNow();
   CloseHandle(screen);
   screen = INVALID_HANDLE_VALUE;
   if (keyboard != INVALID_HANDLE_VALUE) CloseHandle(keyboard);

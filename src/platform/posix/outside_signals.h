@@ -1,0 +1,21 @@
+// What the handlers of the signals from outside the run (outside_signals.cpp)
+// ask of the rest of the POSIX host layer. Everything here is safe in a
+// signal handler.
+#pragma once
+
+namespace platform {
+
+/// Gives the terminal back as the exit path does, without its final render:
+/// colour state reset, the cursor where the last render left it, the modes
+/// found at open. Nothing when the run does not hold the terminal.
+void releaseTerminalNow();
+
+/// After a continue: the run's modes again (echo off) when `takeModes` and the
+/// run holds the terminal in the foreground; either way the screen counts as
+/// lost, so the next render draws it whole.
+void retakeTerminalNow(bool takeModes);
+
+/// Whether the command interpreter runs now (its terminal modes are its own).
+void noteInterpreterRunning(bool running);
+
+}  // namespace platform

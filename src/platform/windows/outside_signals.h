@@ -1,0 +1,11 @@
+// What the handler of the console's close, log-off and shutdown events
+// (outside_signals.cpp) asks of the rest of the Windows host layer. Both may
+// run on the handler's own thread while the run goes on in the main one.
+#pragma once
+
+namespace platform {
+
+/// Puts the console's attributes back as they were at open.
+void restoreConsoleNow();
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// A run limited from outside: a file size limit while a bulletin is written,
+// and standard output a pipe whose reader has gone. The write fails and the
+// run ends with its error number, as for any failed write.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "board/board_writer.h"
+#include "support/run_tallyup.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr char kGraphics[] = "vandor/english/graphics";
+
+board::Board smallBoard() {
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 2000, 9}}}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+  return b;
+}
+
+// A limit of one block (512 or 1024 bytes, as the shell counts them) is met
+// by the ANSI bulletin, some 2 KB, at one of its 128-byte writes.
+TEST(OutsideLimits, AFileSizeLimitIsAFullDiskToTheRun) {
+  TempDrive drive;
+  board::writeBoard(drive.path(), smallBoard());
+  ASSERT_EQ(runTallyup({.drive = drive.path()}).exitCode, 0);
+  const auto earlier = snapshotFiles(drive.at(kGraphics));
+  const auto earlierBatch = snapshotFiles(drive.at("vandor/qzdraw"));
+  ASSERT_GT(earlier.at("tallyup.ans").size(), 1024u);
+
+  auto run = runTallyup({.drive = drive.path(),
+                         .arguments = {"-c", "ulimit -f 1 && exec \"$0\"", tallyupBinary()},
+                         .program = "/bin/sh"});
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.exitCode, 101);
+  EXPECT_EQ(run.standardOutput, "Runtime error 101 at 0031:0002.\r\n");
+  EXPECT_EQ(snapshotFiles(drive.at(kGraphics)), earlier) << "no temporary, the bulletins kept";
+  EXPECT_EQ(snapshotFiles(drive.at("vandor/qzdraw")), earlierBatch);
+}
+
+// The report is lost; the exit code is still the error number.
+TEST(OutsideLimits, AFailingRunIntoAClosedPipeEndsWithItsErrorNumber) {
+  TempDrive drive;
+  board::Board b = smallBoard();
+  b.hasGraphicsDirectory = false;
+  board::writeBoard(drive.path(), b);
+
+  auto run = runTallyup({.drive = drive.path(), .outputToClosedPipe = true});
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.exitCode, 3);
+}
+
+}  // namespace
