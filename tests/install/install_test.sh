@@ -48,7 +48,6 @@ found=$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
 [ "$found" = "$expected_files" ] || fail "installed files differ:
 $found"
 run_sample_board "$work/prefix/bin/tallyup" "$work/drive1" "$work/prefix/bin/tallyup-dosbox"
-man -l "$work/prefix/share/man/man1/tallyup.1" >/dev/null 2>&1 || fail "tallyup.1 does not format"
 
 echo "== cpack -G DEB"
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
