@@ -20,8 +20,12 @@ namespace {
 using namespace testing_support;
 
 // tallyup ended well and silently, the stand-in compiler got the script's
-// path, the batch file is gone and the bridge left nothing behind.
+// path, the batch file is gone and the bridge left nothing behind. DOSBox drew
+// nothing: without the dummy display its log fills with terminal drawing.
 void expectCompiled(const DosboxBoard& b, const RunResult& result) {
+  std::string log = readFile(b.outer.at("dosbox.log"));
+  EXPECT_NE(log.find("SHELL:Redirect output to"), std::string::npos) << "no DOSBox log";
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << "DOSBox drew into its log";
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError, "");
