@@ -46,7 +46,14 @@ std::string runBatch(const DosRun& run) {
   batch += std::string(1, run.driveLetter) + ":\r\n";
   batch += "cd " + run.dosDirectory + "\r\n";
   batch += "call " + withPercentDoubled(run.commandLine) + "\r\n";
-  batch += std::string("echo done> ") + run.privateLetter + ":\\" + kMarkerName + "\r\n";
+  // A goto, since "if ... > file" would create the file even when false.
+  std::string marker = std::string("> ") + run.privateLetter + ":\\" + kMarkerName + "\r\n";
+  batch += "if errorlevel 1 goto failed\r\n";
+  batch += "echo " + std::string(kReturnedWell) + marker;
+  batch += "goto end\r\n";
+  batch += ":failed\r\n";
+  batch += "echo " + std::string(kReturnedWithErrorlevel) + marker;
+  batch += ":end\r\n";
   return batch;
 }
 

@@ -20,16 +20,19 @@ struct DosRun {
 };
 
 /// The batch file's name in the private folder, and the marker it leaves there
-/// once the command line has returned.
+/// once the command line has returned, which starts with one of the two words.
 inline constexpr char kBatchName[] = "RUN.BAT";
 inline constexpr char kMarkerName[] = "DONE.TXT";
+inline constexpr char kReturnedWell[] = "done";
+inline constexpr char kReturnedWithErrorlevel[] = "errorlevel";
 
 /// The bridge's configuration file, given after a board's own so that its
 /// settings win. Its folders must be plain host paths (isPlainHostPath).
 std::string bridgeConf(const DosRun& run);
 
 /// The batch file (CR LF lines): to the drive and directory, the command line
-/// through CALL with `%` passed literally, then the marker.
+/// through CALL with `%` passed literally, then the marker saying whether
+/// ERRORLEVEL was 0 after it.
 std::string runBatch(const DosRun& run);
 
 /// A drive letter for the private folder that neither the board's drive nor

@@ -6,8 +6,8 @@
 // Exit status: 0 the command line ran to its end; 1 it did not (DOSBox could
 // not be started, or ended before the command line returned); 2 refused (a
 // setting, the arguments or the current directory); 3 ended at the time
-// limit. Ended by SIGINT, SIGTERM or SIGHUP, it ends DOSBox and then itself
-// by that signal. Nothing goes to standard output; standard error gets one
+// limit; 4 it returned with ERRORLEVEL 1 or above. Ended by SIGINT, SIGTERM or SIGHUP, it ends
+// DOSBox and then itself by that signal. Nothing goes to standard output; standard error gets one
 // line for each failure.
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,6 +36,7 @@ constexpr int kCompleted = 0;
 constexpr int kNotCompleted = 1;
 constexpr int kRefused = 2;
 constexpr int kTimedOut = 3;
+constexpr int kErrorlevel = 4;
 
 // Settings that only start DOSBox faster than its default for a compiler;
 // a board's configuration, read after them, may change them.
@@ -73,7 +74,12 @@ std::string seconds(double value) {
   return text;
 }
 
-bool isMarkerThere() { return access((privateFolder + "/" + kMarkerName).c_str(), F_OK) == 0; }
+// What the batch file's marker says ("" when there is none).
+std::string marker() {
+  std::string text;
+  if (!readWhole(privateFolder + "/" + kMarkerName, &text)) return "";
+  return text.substr(0, text.find_first_of("\r\n"));
+}
 
 int bridge(int argc, char** argv) {
   if (argc < 3 || (std::string(argv[1]) != "/C" && std::string(argv[1]) != "/c")) {
@@ -156,7 +162,11 @@ int bridge(int argc, char** argv) {
     case DosboxEnd::kExited:
       break;
   }
-  if (!isMarkerThere()) {
+  std::string returned = marker();
+  if (returned == kReturnedWithErrorlevel) {
+    return fail(kErrorlevel, "the DOS command line ended with ERRORLEVEL 1 or above");
+  }
+  if (returned != kReturnedWell) {
     return fail(kNotCompleted, "DOSBox ended before the DOS command line returned");
   }
   removePrivateFolder(privateFolder);

@@ -150,3 +150,36 @@ TEST(CompileThroughDosbox, TwoBridgesAtOnce) {
 }
 
 }  // namespace
+
+// The bridge's own status says how the command line returned inside DOS;
+// a `%` reaches the program as written.
+TEST(CompileThroughDosbox, TheBridgesStatusSaysHowTheCommandLineReturned) {
+  DosboxBoard b;
+  std::ofstream(b.onDrive("vandor/qzdraw/fails.com"), std::ios::binary)
+      << tailWriterCom("\\QZTAIL.TXT", 3);
+  std::ofstream(b.onDrive("vandor/qzdraw/ends.bat")) << "exit\r\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // after "tallyup-dosbox: "
+    std::string tail;     // what the stand-in wrote
+  } cases[] = {
+      {{"/C", "qzcomp", "100%", "%PATH%"}, 0, "", " 100% %PATH%\r"},
+      {{"/C", "fails", "x"}, 4, "the DOS command line ended with ERRORLEVEL 1 or above", " x\r"},
+      {{"/C", "ends.bat"}, 1, "DOSBox ended before the DOS command line returned", ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(b.onDrive("QZTAIL.TXT"));
+    auto result = runTallyup({.arguments = c.arguments,
+                              .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
+                              .currentDirectory = b.onDrive("vandor/qzdraw"),
+                              .program = bridgeBinary(),
+                              .timeoutSeconds = 60});
+    EXPECT_EQ(result.exitCode, c.status) << c.arguments[1];
+    EXPECT_EQ(result.standardOutput, "") << c.arguments[1];
+    EXPECT_EQ(result.standardError, c.message.empty() ? "" : "tallyup-dosbox: " + c.message + "\n")
+        << c.arguments[1];
+    EXPECT_EQ(readFile(b.onDrive("QZTAIL.TXT")), c.tail) << c.arguments[1];
+    EXPECT_TRUE(b.leftInTmp().empty()) << c.arguments[1];
+  }
+}

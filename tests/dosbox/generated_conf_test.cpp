@@ -70,7 +70,7 @@ TEST(BridgeConf, ForcesQuietHeadlessSettingsAfterTheBoardsAndMountsFirst) {
             "set PATH=Z:\\;E:\\\n");
 }
 
-TEST(RunBatch, RunsTheCommandLineThroughCallWithPercentLiteralThenLeavesTheMarker) {
+TEST(RunBatch, RunsTheCommandLineThroughCallWithPercentLiteralThenMarksHowItReturned) {
   DosRun run;
   run.driveLetter = 'C';
   run.privateLetter = 'X';
@@ -81,7 +81,12 @@ TEST(RunBatch, RunsTheCommandLineThroughCallWithPercentLiteralThenLeavesTheMarke
             "C:\r\n"
             "cd \\VANDOR\\QZDRAW\r\n"
             "call tallyup.bat 100%% > nul\r\n"
-            "echo done> X:\\DONE.TXT\r\n");
+            "if errorlevel 1 goto failed\r\n"
+            "echo done> X:\\DONE.TXT\r\n"
+            "goto end\r\n"
+            ":failed\r\n"
+            "echo errorlevel> X:\\DONE.TXT\r\n"
+            ":end\r\n");
 }
 
 TEST(FreeLetter, SkipsTheDriveAndTheBoardsMounts) {

@@ -4,7 +4,7 @@
 
 namespace testing_support {
 
-std::string tailWriterCom(const std::string& dosName) {
+std::string tailWriterCom(const std::string& dosName, unsigned char errorlevel) {
   if (dosName.size() > 60) throw std::invalid_argument("DOS name too long");
   // Loaded at 100h; the name follows the code at 124h.
   static const unsigned char code[] = {
@@ -22,10 +22,11 @@ std::string tailWriterCom(const std::string& dosName) {
       0xCD, 0x21,              // 119 int 21h
       0xB4, 0x3E,              // 11B mov ah,3Eh       close
       0xCD, 0x21,              // 11D int 21h
-      0xB8, 0x00, 0x4C,        // 11F mov ax,4C00h     exit, ERRORLEVEL 0
+      0xB8, 0x00, 0x4C,        // 11F mov ax,4C00h     exit (120: the ERRORLEVEL)
       0xCD, 0x21,              // 122 int 21h
   };
   std::string program(reinterpret_cast<const char*>(code), sizeof code);
+  program[0x120 - 0x100] = static_cast<char>(errorlevel);
   return program + dosName + '\0';
 }
 

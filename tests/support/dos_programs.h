@@ -9,10 +9,10 @@
 namespace testing_support {
 
 /// Writes its command tail to the file `dosName` ("\QZTAIL.TXT": a DOS path
-/// of at most 60 characters) and exits with ERRORLEVEL 0. The file holds the
+/// of at most 60 characters) and exits with `errorlevel`. The file holds the
 /// tail as DOS hands it over: the text with its leading blank, then the CR
 /// that ends it (the length byte at 80h plus one bytes from 81h).
-std::string tailWriterCom(const std::string& dosName);
+std::string tailWriterCom(const std::string& dosName, unsigned char errorlevel = 0);
 
 /// Waits for a key (BIOS int 16h, AH=0), then exits: under a dummy display it
 /// never returns.
