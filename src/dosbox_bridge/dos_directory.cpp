@@ -1,6 +1,8 @@
 #include "dosbox_bridge/dos_directory.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace dosbox_bridge {
