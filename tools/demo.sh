@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds tallyup, writes the bundled sample board into ./demo-drive, runs
+# Installs what it needs where it is missing (tools/install_needs.sh), builds
+# tallyup, writes the bundled sample board into ./demo-drive, runs
 # tallyup on it in this terminal, then shows the plain bulletin it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install_needs.sh demo
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target tallyup make_sample_board >/dev/null
 rm -rf demo-drive

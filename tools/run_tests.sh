@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the Windows program (cross-compiled),
+# Installs what the suite needs where it is missing (tools/install_needs.sh),
+# then builds and runs the whole test suite: the Windows program (cross-compiled),
 # then a normal build, whose tests include the Windows program's run under
 # wine, then a build with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install_needs.sh tests
 jobs=$(nproc)
 
 echo "== build-win (tallyup.exe)"

@@ -15,6 +15,8 @@
 #   FAKE_INTERRUPT_PARENT  send the interrupt signal to the parent
 #   FAKE_TMUX_SOCKET    on the first call, capture the pane of the tmux server
 #                       at that socket path into $FAKE_LOG.pane
+#   FAKE_ENV_LOG        write the environment it was started with, one entry a
+#                       line, to $FAKE_ENV_LOG.N for call N
 log=${FAKE_LOG:?FAKE_LOG names the log}
 call=1
 if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
@@ -33,6 +35,10 @@ if [ "$call" = 1 ] && [ -n "$FAKE_SLEEP" ]; then sleep "$FAKE_SLEEP"; fi
     echo "bat none"
   fi
 } >>"$log"
+
+if [ -n "$FAKE_ENV_LOG" ]; then
+  tr '\0' '\n' </proc/$$/environ >"$FAKE_ENV_LOG.$call"
+fi
 
 if [ "$call" = 1 ] && [ -n "$FAKE_TMUX_SOCKET" ]; then
   tmux -S "$FAKE_TMUX_SOCKET" capture-pane -p >"$log.pane"

@@ -21,6 +21,8 @@ struct Component {
 };
 
 char driveRoot[kHostPathRoom];
+// The relative TALLYUP_DRIVE value driveRoot was resolved from ("" for none).
+char resolvedRelativeSetting[kHostPathRoom];
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -99,12 +101,20 @@ bool isDirectory(const char* path) {
 }  // namespace
 
 // Looked up on every call: it is needed only when a file or directory is
-// opened, never per record.
+// opened, never per record. A relative value names a folder from where it was
+// first found (the directory the run started in), whatever is current later.
 const char* driveFolder() {
   const char* setting = std::getenv("TALLYUP_DRIVE");
   if (setting == nullptr || setting[0] == '\0') setting = "/";
+  bool relative = setting[0] != '/';
+  if (relative && std::strcmp(setting, resolvedRelativeSetting) == 0) return driveRoot;
+  resolvedRelativeSetting[0] = '\0';
   char resolved[PATH_MAX];
-  const char* root = realpath(setting, resolved) != nullptr ? resolved : setting;
+  bool found = realpath(setting, resolved) != nullptr;
+  const char* root = found ? resolved : setting;
+  if (relative && found && std::strlen(setting) < kHostPathRoom) {
+    std::strcpy(resolvedRelativeSetting, setting);
+  }
   std::size_t length = std::strlen(root);
   while (length > 0 && root[length - 1] == '/') --length;
   if (length >= kHostPathRoom) length = 0;

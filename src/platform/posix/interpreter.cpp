@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/dos_path.h"
 #include "platform/posix/start_state.h"
 
 namespace platform {
@@ -42,14 +44,39 @@ void splitTail(const char* programPath, const char* commandTail) {
   arguments[count] = nullptr;
 }
 
+constexpr char kDriveName[] = "TALLYUP_DRIVE=";
+constexpr std::size_t kDriveNameLength = sizeof kDriveName - 1;
+char absoluteDriveEntry[kDriveNameLength + kHostPathRoom + 1];
+
+// The interpreter runs in "\vandor\qzdraw", where a relative TALLYUP_DRIVE
+// would name another folder: it gets the drive folder's absolute path in its
+// place. Called in the child, so the program's own environment stays as it is.
+void makeDriveAbsolute(const char* const* environment) {
+  char** entries = const_cast<char**>(environment);
+  for (; *entries != nullptr; ++entries) {
+    if (std::strncmp(*entries, kDriveName, kDriveNameLength) != 0) continue;
+    const char* value = *entries + kDriveNameLength;
+    if (value[0] != '\0' && value[0] != '/') *entries = absoluteDriveEntry;
+  }
+}
+
+// The entry for the drive folder, built before the fork.
+void prepareDriveEntry() {
+  const char* folder = driveFolder();
+  std::memcpy(absoluteDriveEntry, kDriveName, kDriveNameLength);
+  std::strcpy(absoluteDriveEntry + kDriveNameLength, folder[0] == '\0' ? "/" : folder);
+}
+
 }  // namespace
 
 void runInterpreter(const char* programPath, const char* commandTail) {
   splitTail(programPath, commandTail);
+  prepareDriveEntry();
   stepAsideForInterpreter();
   pid_t child = fork();
   if (child == 0) {
     applyStartSignals();
+    makeDriveAbsolute(environmentBlock());
     execve(programPath, arguments, const_cast<char* const*>(environmentBlock()));
     _exit(127);
   }

@@ -1,0 +1,78 @@
+#include "dosbox_bridge/dos_directory.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
+
+namespace dosbox_bridge {
+namespace {
+
+bool isNameCharacter(unsigned char c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  for (char allowed : std::string("!#$&'()-@^_{}~")) {
+    if (c == static_cast<unsigned char>(allowed)) return true;
+  }
+  return false;
+}
+
+std::string upperCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// True when another entry of `folder` has the same name but for case.
+bool hasCaseTwin(const std::filesystem::path& folder, const std::string& name) {
+  std::error_code error;
+  const std::string upper = upperCase(name);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    std::string other = entry.path().filename().string();
+    if (other != name && upperCase(other) == upper) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool isPlainShortName(const std::string& name) {
+  std::size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+  if (dot != std::string::npos && extension.empty()) return false;
+  for (char c : base + extension) {
+    if (!isNameCharacter(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& hostDirectory) {
+  std::filesystem::path drive(driveFolder), here(hostDirectory);
+  auto [driveEnd, hereAt] = std::mismatch(drive.begin(), drive.end(), here.begin(), here.end());
+  // A trailing slash of the drive folder leaves an empty last component.
+  if (driveEnd != drive.end() && !(driveEnd->empty() && std::next(driveEnd) == drive.end())) {
+    return {"", "the current directory " + hostDirectory + " is outside the drive folder " +
+                    driveFolder};
+  }
+  std::string dosPath;
+  std::filesystem::path folder = drive;
+  for (; hereAt != here.end(); ++hereAt) {
+    std::string name = hereAt->string();
+    if (name.empty()) continue;
+    if (!isPlainShortName(name)) {
+      return {"",
+              "DOS cannot reach the current directory: \"" + name + "\" is not a plain 8.3 name"};
+    }
+    if (hasCaseTwin(folder, name)) {
+      return {"", "DOS cannot reach the current directory: \"" + name +
+                      "\" has a twin differing only in case beside it"};
+    }
+    dosPath += "\\" + upperCase(name);
+    folder /= name;
+  }
+  return {dosPath.empty() ? "\\" : dosPath, ""};
+}
+
+}  // namespace dosbox_bridge

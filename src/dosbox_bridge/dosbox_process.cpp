@@ -1,0 +1,159 @@
+#include "dosbox_bridge/dosbox_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+
+namespace dosbox_bridge {
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// How long DOSBox is given to end after SIGTERM (it takes milliseconds)
+// before its group is killed.
+constexpr double kStopGraceSeconds = 5;
+
+sigset_t waitedSignals;
+
+double now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits for a signal of the set for at most `seconds`; 0 when none came.
+int waitForSignal(double seconds) {
+  if (seconds < 0) seconds = 0;
+  timespec limit{static_cast<time_t>(seconds),
+                 static_cast<long>((seconds - std::floor(seconds)) * 1e9)};
+  int got = sigtimedwait(&waitedSignals, nullptr, &limit);
+  return got > 0 ? got : 0;
+}
+
+// True once DOSBox has ended. It is left a zombie, which keeps its process
+// group's number from being taken, so the group can still be killed safely.
+bool hasEnded(pid_t child) {
+  siginfo_t info{};
+  int result;
+  while ((result = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT)) <
+             0 &&
+         errno == EINTR) {
+  }
+  return result < 0 || info.si_pid == child;
+}
+
+// Kills anything DOSBox left in its group, then collects DOSBox.
+void reap(pid_t child) {
+  kill(-child, SIGKILL);
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Ends DOSBox: SIGTERM to its group, then SIGKILL if it is still there after
+// the grace time. Signals to the bridge meanwhile change nothing.
+void stopDosbox(pid_t child) {
+  kill(-child, SIGTERM);
+  double deadline = now() + kStopGraceSeconds;
+  while (!hasEnded(child)) {
+    double left = deadline - now();
+    if (left <= 0) break;
+    waitForSignal(left);
+  }
+  reap(child);
+}
+
+[[noreturn]] void startChild(const std::vector<std::string>& arguments,
+                             const std::string& workFolder, int logDescriptor, int reportPipe) {
+  setsid();
+#ifdef __linux__
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+  for (int s : kStopSignals) signal(s, SIG_DFL);
+  signal(SIGCHLD, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  int input = open("/dev/null", O_RDONLY);
+  if (input >= 0) dup2(input, 0);
+  dup2(logDescriptor, 1);
+  dup2(logDescriptor, 2);
+  std::vector<char*> argv;
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  if (chdir(workFolder.c_str()) == 0) execvp(argv[0], argv.data());
+  int error = errno;
+  ssize_t ignored = write(reportPipe, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+}  // namespace
+
+void holdSignals() {
+  sigemptyset(&waitedSignals);
+  sigaddset(&waitedSignals, SIGCHLD);
+  signal(SIGCHLD, SIG_DFL);  // a caller's SIG_IGN would reap DOSBox for us
+  for (int s : kStopSignals) {
+    struct sigaction current;
+    sigaction(s, nullptr, &current);
+    if (current.sa_handler != SIG_IGN) sigaddset(&waitedSignals, s);
+  }
+  sigprocmask(SIG_BLOCK, &waitedSignals, nullptr);
+}
+
+DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::string& workFolder,
+                        int logDescriptor, double timeoutSeconds) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return {DosboxEnd::kNotStarted};
+  pid_t child = fork();
+  if (child < 0) {
+    close(report[0]);
+    close(report[1]);
+    return {DosboxEnd::kNotStarted};
+  }
+  if (child == 0) startChild(arguments, workFolder, logDescriptor, report[1]);
+  close(report[1]);
+  int error = 0;
+  ssize_t got;
+  while ((got = read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (got > 0) {
+    reap(child);
+    return {DosboxEnd::kNotStarted};
+  }
+
+  double deadline = now() + timeoutSeconds;
+  while (!hasEnded(child)) {
+    double left = deadline - now();
+    if (left <= 0) {
+      stopDosbox(child);
+      return {DosboxEnd::kTimedOut};
+    }
+    int signal = waitForSignal(left);
+    if (signal != 0 && signal != SIGCHLD) {
+      stopDosbox(child);
+      return {DosboxEnd::kInterrupted, signal};
+    }
+  }
+  reap(child);
+  return {DosboxEnd::kExited};
+}
+
+void endBySignal(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  raise(signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  _exit(128 + signal);
+}
+
+}  // namespace dosbox_bridge

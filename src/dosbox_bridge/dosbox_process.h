@@ -1,0 +1,37 @@
+// One DOSBox run: started in a session (and so a process group) of its own,
+// waited for under a time limit, and ended with SIGTERM when the limit passes
+// or the bridge itself is asked to stop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dosbox_bridge {
+
+/// How a run ended.
+enum class DosboxEnd {
+  kExited,       ///< DOSBox ended by itself (its status proves nothing)
+  kNotStarted,   ///< the program could not be started
+  kTimedOut,     ///< ended by the bridge after the time limit
+  kInterrupted,  ///< ended by the bridge because it received `signal`
+};
+
+struct DosboxOutcome {
+  DosboxEnd end = DosboxEnd::kExited;
+  int signal = 0;  ///< for kInterrupted
+};
+
+/// Blocks the signals the wait listens to (SIGCHLD, and SIGINT, SIGTERM,
+/// SIGHUP unless ignored at start); call before anything needs cleaning up.
+void holdSignals();
+
+/// Runs `arguments` (arguments[0] looked up on PATH) with its standard input
+/// on /dev/null and its output and errors on `logDescriptor`, in
+/// `workFolder`, until it ends or `timeoutSeconds` pass.
+DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::string& workFolder,
+                        int logDescriptor, double timeoutSeconds);
+
+/// Ends the bridge by `signal` as its sender asked, once cleaned up.
+[[noreturn]] void endBySignal(int signal);
+
+}  // namespace dosbox_bridge

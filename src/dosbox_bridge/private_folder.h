@@ -1,0 +1,16 @@
+// The bridge's private temporary folder: DOSBox's configuration, the batch
+// file and the marker live there, and it is removed on every way out.
+#pragma once
+
+#include <string>
+
+namespace dosbox_bridge {
+
+/// Makes a new folder of its own below $TMPDIR (or /tmp when that is unset or
+/// not a plain path); "" when it cannot.
+std::string makePrivateFolder();
+
+/// Removes the folder and everything in it; nothing when `folder` is "".
+void removePrivateFolder(const std::string& folder);
+
+}  // namespace dosbox_bridge

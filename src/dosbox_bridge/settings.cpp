@@ -1,0 +1,70 @@
+#include "dosbox_bridge/settings.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "dosbox_bridge/host_text.h"
+
+namespace dosbox_bridge {
+namespace {
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+// The drive letter of "D" or "d:", or 0 for anything else. Z: is DOSBox's own.
+char letterOf(const std::string& text) {
+  if (text.empty() || text.size() > 2 || (text.size() == 2 && text[1] != ':')) return 0;
+  char c = text[0];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return c >= 'A' && c <= 'Y' ? c : 0;
+}
+
+}  // namespace
+
+Settings readSettings() {
+  Settings settings;
+  std::string drive = variable("TALLYUP_DRIVE");
+  if (drive.empty()) drive = "/";
+  char resolved[PATH_MAX];
+  if (realpath(drive.c_str(), resolved) == nullptr) {
+    settings.refusal = "the drive folder TALLYUP_DRIVE=" + drive + " cannot be found";
+    return settings;
+  }
+  settings.driveFolder = resolved;
+  if (!isPlainHostPath(settings.driveFolder)) {
+    settings.refusal =
+        "DOSBox cannot mount the drive folder: its path holds a control "
+        "character or one of \" < > | %";
+    return settings;
+  }
+
+  std::string letter = variable("TALLYUP_DOSBOX_DRIVE");
+  if (!letter.empty()) {
+    settings.driveLetter = letterOf(letter);
+    if (settings.driveLetter == 0) {
+      settings.refusal = "TALLYUP_DOSBOX_DRIVE must be one drive letter from A to Y";
+      return settings;
+    }
+  }
+
+  settings.boardConf = variable("TALLYUP_DOSBOX_CONF");
+
+  std::string timeout = variable("TALLYUP_DOSBOX_TIMEOUT");
+  if (!timeout.empty()) {
+    char* end = nullptr;
+    double seconds = std::strtod(timeout.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6) {
+      settings.refusal = "TALLYUP_DOSBOX_TIMEOUT must be a number of seconds above 0";
+      return settings;
+    }
+    settings.timeoutSeconds = seconds;
+  }
+
+  settings.logPath = variable("TALLYUP_DOSBOX_LOG");
+  return settings;
+}
+
+}  // namespace dosbox_bridge

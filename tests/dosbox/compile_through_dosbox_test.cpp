@@ -1,0 +1,185 @@
+// tallyup's compile step on Linux as a sysop sets it up: COMSPEC names the
+// built tallyup-dosbox, which runs the batch file in the real DOSBox, where a
+// tiny real DOS program stands in for the compiler and writes down its
+// command tail. Each call costs DOSBox's start-up (about 0.7 s), so the cases
+// are few and each is a test of its own (ctest runs them side by side).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "dosbox/dosbox_board.h"
+#include "support/dos_programs.h"
+#include "support/run_tallyup.h"
+#include "support/tmux_pane.h"
+
+namespace {
+
+using namespace testing_support;
+
+// tallyup ended well and silently, the stand-in compiler got the script's
+// path, the batch file is gone and the bridge left nothing behind. DOSBox drew
+// nothing: without the dummy display its log fills with terminal drawing.
+void expectCompiled(const DosboxBoard& b, const RunResult& result) {
+  std::string log = readFile(b.outer.at("dosbox.log"));
+  EXPECT_NE(log.find("SHELL:Redirect output to"), std::string::npos) << "no DOSBox log";
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << "DOSBox drew into its log";
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(readFile(b.onDrive("QZTAIL.TXT")), kCompilerTail) << readFile(b.outer.at("dosbox.log"));
+  EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/tallyup.bat")));
+  EXPECT_TRUE(b.leftInTmp().empty());
+}
+
+TEST(CompileThroughDosbox, TheCompilerRunsOnTheDriveAsC) {
+  DosboxBoard b;
+  expectCompiled(b, runTallyup({.drive = b.drive(), .environment = b.environment()}));
+}
+
+TEST(CompileThroughDosbox, ARelativeDriveFolderIsFoundFromQzdraw) {
+  DosboxBoard b;
+  expectCompiled(b, runTallyup({.drive = "drive",
+                                .environment = b.environment(),
+                                .currentDirectory = b.outer.path()}));
+}
+
+TEST(CompileThroughDosbox, AnotherDriveLetter) {
+  DosboxBoard b;
+  expectCompiled(b, runTallyup({.drive = b.drive(),
+                                .environment = b.environment({"TALLYUP_DOSBOX_DRIVE=d"})}));
+}
+
+// The board's own configuration mounts the drive and a tools folder beside it,
+// where the compiler is found on its PATH, and then starts the board, which
+// must not run.
+TEST(CompileThroughDosbox, ABoardsConfigurationGivesMountsAndPathButStartsNothing) {
+  DosboxBoard b;
+  std::filesystem::remove(b.onDrive("vandor/qzdraw/qzcomp.com"));
+  std::filesystem::create_directory(b.outer.at("tools"));
+  std::ofstream(b.outer.at("tools/qzcomp.com"), std::ios::binary)
+      << tailWriterCom("C:\\QZTAIL.TXT");
+  std::ofstream(b.outer.at("tools/board.com"), std::ios::binary)
+      << tailWriterCom("C:\\STARTED.TXT");
+  std::ofstream(b.outer.at("board.conf"))
+      << "[sdl]\npriority=higher,normal\n"
+         "[serial]\nserial1=nullmodem port:23\n"
+         "[autoexec]\n"
+         "# the board's start-up\n"
+         "mount c \""
+      << b.drive() << "\"\n"
+      << "  MOUNT E \"" << b.outer.at("tools") << "\"\n"
+      << "@echo off\nSET PATH=Z:\\;E:\\\nset BOARD=yes\nc:\ncd \\vandor\nE:\\board.com started\n"
+         "board\nexit\n";
+  expectCompiled(b, runTallyup({.drive = b.drive(),
+                                .environment = b.environment(
+                                    {"TALLYUP_DOSBOX_CONF=" + b.outer.at("board.conf")})}));
+  EXPECT_FALSE(exists(b.onDrive("STARTED.TXT")));
+}
+
+// A compiler that waits for a key never returns under the dummy display: the
+// bridge ends DOSBox at its time limit, and tallyup goes on to delete the
+// batch file through a second call that works.
+TEST(CompileThroughDosbox, ACompilerWaitingForAKeyIsEndedAtTheTimeLimit) {
+  DosboxBoard b;
+  std::ofstream(b.onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary) << keyWaitCom();
+  auto start = std::chrono::steady_clock::now();
+  auto result = runTallyup({.drive = b.drive(),
+                            .environment = b.environment({"TALLYUP_DOSBOX_TIMEOUT=2"}),
+                            .timeoutSeconds = 60});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(result.standardError,
+            "tallyup-dosbox: DOSBox was ended at the time limit of 2 seconds\n");
+  EXPECT_GE(seconds, 2.0);
+  EXPECT_LT(seconds, 8.0);
+  EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/tallyup.bat")));
+  EXPECT_TRUE(b.leftInTmp().empty());
+  EXPECT_EQ(dosboxProcessesUsing(b.tmp()), 0);
+}
+
+// SIGTERM, SIGINT or SIGHUP to the bridge while DOSBox waits: DOSBox is ended
+// too, the bridge ends by that signal and leaves nothing.
+TEST(CompileThroughDosbox, ASignalToTheBridgeEndsDosboxToo) {
+  for (const char* signal : {"TERM", "INT", "HUP"}) {
+    DosboxBoard b;
+    std::ofstream(b.onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary) << keyWaitCom();
+    // With job control on, the shell starts the bridge in the background
+    // without ignoring SIGINT.
+    std::string script = "set -m; cd " + shellQuoted(b.onDrive("vandor/qzdraw")) +
+                         " && { \"$BRIDGE\" /C qzcomp 2>\"$ERRORS\" & pid=$!; sleep 1.5; kill -" +
+                         signal + " $pid; wait $pid; echo $?; }";
+    auto result = runTallyup(
+        {.arguments = {"-c", script},
+         .environment = b.environment({"BRIDGE=" + bridgeBinary(), "ERRORS=" + b.outer.at("errors"),
+                                       "TALLYUP_DRIVE=" + b.drive()}),
+         .program = "/bin/bash",
+         .timeoutSeconds = 60});
+    int number = std::string(signal) == "TERM" ? 15 : std::string(signal) == "INT" ? 2 : 1;
+    EXPECT_EQ(result.standardOutput, std::to_string(128 + number) + "\n") << signal;
+    EXPECT_EQ(readFile(b.outer.at("errors")), "") << signal;
+    EXPECT_TRUE(b.leftInTmp().empty()) << signal;
+    EXPECT_EQ(dosboxProcessesUsing(b.tmp()), 0) << signal;
+  }
+}
+
+// Two boards compiled at the same moment, each in a DOSBox of its own.
+TEST(CompileThroughDosbox, TwoBridgesAtOnce) {
+  DosboxBoard one, two;
+  std::string script;
+  for (const DosboxBoard* b : {&one, &two}) {
+    script += "(cd " + shellQuoted(b->onDrive("vandor/qzdraw")) +
+              " && TALLYUP_DRIVE=" + shellQuoted(b->drive()) + " TMPDIR=" + shellQuoted(b->tmp()) +
+              " \"$BRIDGE\" /C qzcomp " + (b == &one ? "one" : "two") + "; echo $? >" +
+              shellQuoted(b->outer.at("status")) + ") &\n";
+  }
+  script += "wait\n";
+  auto result = runTallyup({.arguments = {"-c", script},
+                            .environment = one.environment({"BRIDGE=" + bridgeBinary()}),
+                            .program = "/bin/sh",
+                            .timeoutSeconds = 60});
+  EXPECT_EQ(result.standardOutput + result.standardError, "");
+  for (const DosboxBoard* b : {&one, &two}) {
+    EXPECT_EQ(readFile(b->outer.at("status")), "0\n");
+    EXPECT_EQ(readFile(b->onDrive("QZTAIL.TXT")), b == &one ? " one\r" : " two\r");
+    EXPECT_TRUE(b->leftInTmp().empty());
+  }
+}
+
+}  // namespace
+
+// The bridge's own status says how the command line returned inside DOS;
+// a `%` reaches the program as written.
+TEST(CompileThroughDosbox, TheBridgesStatusSaysHowTheCommandLineReturned) {
+  DosboxBoard b;
+  std::ofstream(b.onDrive("vandor/qzdraw/fails.com"), std::ios::binary)
+      << tailWriterCom("\\QZTAIL.TXT", 3);
+  std::ofstream(b.onDrive("vandor/qzdraw/ends.bat")) << "exit\r\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;  // after "tallyup-dosbox: "
+    std::string tail;     // what the stand-in wrote
+  } cases[] = {
+      {{"/C", "qzcomp", "100%", "%PATH%"}, 0, "", " 100% %PATH%\r"},
+      {{"/C", "fails", "x"}, 4, "the DOS command line ended with ERRORLEVEL 1 or above", " x\r"},
+      {{"/C", "ends.bat"}, 1, "DOSBox ended before the DOS command line returned", ""},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(b.onDrive("QZTAIL.TXT"));
+    auto result = runTallyup({.arguments = c.arguments,
+                              .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
+                              .currentDirectory = b.onDrive("vandor/qzdraw"),
+                              .program = bridgeBinary(),
+                              .timeoutSeconds = 60});
+    EXPECT_EQ(result.exitCode, c.status) << c.arguments[1];
+    EXPECT_EQ(result.standardOutput, "") << c.arguments[1];
+    EXPECT_EQ(result.standardError, c.message.empty() ? "" : "tallyup-dosbox: " + c.message + "\n")
+        << c.arguments[1];
+    EXPECT_EQ(readFile(b.onDrive("QZTAIL.TXT")), c.tail) << c.arguments[1];
+    EXPECT_TRUE(b.leftInTmp().empty()) << c.arguments[1];
+  }
+}

@@ -1,0 +1,51 @@
+#include "dosbox/dosbox_board.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "board/board_writer.h"
+#include "support/dos_programs.h"
+
+namespace testing_support {
+
+DosboxBoard::DosboxBoard() {
+  std::filesystem::create_directories(drive());
+  std::filesystem::create_directories(tmp());
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+  board::writeBoard(drive(), b);
+  std::ofstream(onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary)
+      << tailWriterCom("\\QZTAIL.TXT");
+}
+
+std::vector<std::string> DosboxBoard::environment(const std::vector<std::string>& more) const {
+  std::vector<std::string> all = {"COMSPEC=" + bridgeBinary(), "PATH=/usr/bin:/bin",
+                                  "TMPDIR=" + tmp(),
+                                  "TALLYUP_DOSBOX_LOG=" + outer.at("dosbox.log")};
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+std::vector<std::string> DosboxBoard::leftInTmp() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp())) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string bridgeBinary() { return TALLYUP_DOSBOX_BRIDGE; }
+
+int dosboxProcessesUsing(const std::string& folder) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string commandLine = readFile(entry.path().string() + "/cmdline");
+    if (commandLine.rfind("dosbox", 0) == 0 && commandLine.find(folder) != std::string::npos) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,120 @@
+// The configuration and batch file the bridge hands DOSBox, and what it keeps
+// of a board's own configuration.
+#include "dosbox_bridge/generated_conf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dosbox_bridge/board_conf.h"
+#include "dosbox_bridge/dos_directory.h"
+#include "dosbox_bridge/host_text.h"
+
+namespace {
+
+using namespace dosbox_bridge;
+
+TEST(BoardConf, KeepsSettingsAndOnlyTheMountPathAndSetLinesOfItsStartUp) {
+  BoardConf conf = splitBoardConf(
+      "[sdl]\r\n"
+      "priority=higher,normal\r\n"
+      "[serial]\r\n"
+      "serial1=nullmodem\r\n"
+      "[AutoExec]\r\n"
+      "# comment\r\n"
+      "  mount d /home/bbs/cd -t cdrom\r\n"
+      "@MOUNT E: \"/home/bbs/tools\"\r\n"
+      "imgmount f /home/bbs/disk.img\r\n"
+      "mount c /home/bbs/dosdrive\r\n"
+      "mount -u C\r\n"
+      "Path Z:\\;E:\\\r\n"
+      "PATH=C:\\BIN\r\n"
+      "set BLASTER=A220\r\n"
+      "@echo off\r\n"
+      "c:\r\n"
+      "cd \\bbs\r\n"
+      "settings.exe\r\n"
+      "mountain\r\n"
+      "board.bat\r\n"
+      "exit\r\n",
+      'C');
+  EXPECT_EQ(conf.settings, "[sdl]\r\npriority=higher,normal\r\n[serial]\r\nserial1=nullmodem\r\n");
+  EXPECT_EQ(conf.startLines, (std::vector<std::string>{
+                                 "mount d /home/bbs/cd -t cdrom", "@MOUNT E: \"/home/bbs/tools\"",
+                                 "imgmount f /home/bbs/disk.img", "Path Z:\\;E:\\", "PATH=C:\\BIN",
+                                 "set BLASTER=A220"}));
+  EXPECT_EQ(conf.mountedLetters, (std::vector<char>{'D', 'E', 'F'}));
+}
+
+TEST(BridgeConf, ForcesQuietHeadlessSettingsAfterTheBoardsAndMountsFirst) {
+  DosRun run;
+  run.driveLetter = 'D';
+  run.driveFolder = "/home/bbs/dos drive";
+  run.privateLetter = 'Y';
+  run.privateFolder = "/tmp/tallyup-dosbox.abc123";
+  run.boardLines = {"mount e /tools", "set PATH=Z:\\;E:\\"};
+  std::string conf = bridgeConf(run);
+  for (const char* setting :
+       {"[sdl]\nfullscreen=false\noutput=surface\nwaitonerror=false\npriority=normal,normal\n",
+        "[mixer]\nnosound=true\n", "[midi]\nmpu401=none\nmididevice=none\n",
+        "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n",
+        "[ipx]\nipx=false\n"}) {
+    EXPECT_NE(conf.find(setting), std::string::npos) << setting;
+  }
+  EXPECT_EQ(conf.substr(conf.find("[autoexec]")),
+            "[autoexec]\n"
+            "mount D \"/home/bbs/dos drive\"\n"
+            "mount Y \"/tmp/tallyup-dosbox.abc123\"\n"
+            "mount e /tools\n"
+            "set PATH=Z:\\;E:\\\n");
+}
+
+TEST(RunBatch, RunsTheCommandLineThroughCallWithPercentLiteralThenMarksHowItReturned) {
+  DosRun run;
+  run.driveLetter = 'C';
+  run.privateLetter = 'X';
+  run.dosDirectory = "\\VANDOR\\QZDRAW";
+  run.commandLine = "tallyup.bat 100% > nul";
+  EXPECT_EQ(runBatch(run),
+            "@echo off\r\n"
+            "C:\r\n"
+            "cd \\VANDOR\\QZDRAW\r\n"
+            "call tallyup.bat 100%% > nul\r\n"
+            "if errorlevel 1 goto failed\r\n"
+            "echo done> X:\\DONE.TXT\r\n"
+            "goto end\r\n"
+            ":failed\r\n"
+            "echo errorlevel> X:\\DONE.TXT\r\n"
+            ":end\r\n");
+}
+
+TEST(FreeLetter, SkipsTheDriveAndTheBoardsMounts) {
+  EXPECT_EQ(freeLetter('C', {}), 'Y');
+  EXPECT_EQ(freeLetter('Y', {'X'}), 'W');
+  std::vector<char> all;
+  for (char c = 'D'; c <= 'Y'; ++c) all.push_back(c);
+  EXPECT_EQ(freeLetter('C', all), 0);
+}
+
+TEST(HostText, WhatMayStandInAQuotedStartUpLine) {
+  EXPECT_TRUE(isPlainHostPath("/home/bbs/dos drive/ä"));
+  for (const char* path : {"/a\nb", "/a\rb", "/a\"b", "/a%b", "/a>b", "/a<b", "/a|b", "/a\tb"}) {
+    EXPECT_FALSE(isPlainHostPath(path)) << path;
+  }
+}
+
+TEST(DosDirectory, PlainShortNamesAreReachedAsTheyStand) {
+  EXPECT_EQ(dosDirectoryFor("/d", "/d").path, "\\");
+  EXPECT_EQ(dosDirectoryFor("/", "/vandor/qzdraw").path, "\\VANDOR\\QZDRAW");
+  EXPECT_EQ(dosDirectoryFor("/d", "/dd").refusal,
+            "the current directory /dd is outside the drive folder /d");
+  for (const char* name : {"QZDRAW", "a", "12345678.123", "X.Y", "$_~!#&'()-@^{}"}) {
+    EXPECT_EQ(isPlainShortName(name), std::string(name).size() <= 12) << name;
+  }
+  for (const char* name : {"123456789", "a.1234", "a.", ".a", "a.b.c", "a b", "a+b", "a,b", "é"}) {
+    EXPECT_FALSE(isPlainShortName(name)) << name;
+  }
+}
+
+}  // namespace

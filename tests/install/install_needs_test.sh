@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# tools/install_needs.sh on a machine that lacks packages, simulated: a PATH
+# that holds none of the commands it looks for, and an apt-get and sudo that
+# only write down how they were called. As root it runs apt-get itself, as
+# another user through sudo, and without sudo it stops at once with the line
+# to run. (Becoming root or another user uses a user namespace.)
+# Usage: install_needs_test.sh SOURCE-DIR
+set -euo pipefail
+script="$1/tools/install_needs.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if ! unshare --user --map-root-user true 2>/dev/null; then
+  echo "SKIP: no user namespace for a simulated root (unshare --user --map-root-user)"
+  exit 77
+fi
+
+mkdir "$work/bin" "$work/nosudo" "$work/all"
+for folder in bin nosudo; do
+  printf '#!/bin/bash\necho "apt-get $*" >>"%s/calls"\n' "$work" >"$work/$folder/apt-get"
+done
+printf '#!/bin/bash\necho "sudo $1" >>"%s/calls"\nexec "$@"\n' "$work" >"$work/bin/sudo"
+# env runs the apt-get found on the PATH.
+printf '#!/bin/bash\nexport "$1"\nshift\nexec "$@"\n' >"$work/bin/env"
+cp "$work/bin/env" "$work/nosudo/env"
+for command in cmake ninja g++; do printf '#!/bin/sh\n' >"$work/all/$command"; done
+chmod +x "$work"/*/*
+
+# Runs the script with PATH=$1 as the user $2 (root or other); its status,
+# standard error and the calls it made land in $work.
+run() {
+  local path=$1 user=$2 profile=$3
+  rm -f "$work/calls"
+  local as=(unshare --user --map-root-user)
+  [ "$user" = root ] || as=(unshare --user)
+  status=0
+  "${as[@]}" env -i PATH="$path" /bin/bash "$script" "$profile" >"$work/out" 2>"$work/err" ||
+    status=$?
+}
+
+install_line="install -y --no-install-recommends cmake ninja-build g++"
+
+run "$work/bin" root demo
+[ "$status" = 0 ] || fail "as root: status $status: $(cat "$work/err")"
+[ "$(cat "$work/calls")" = "apt-get update
+apt-get $install_line" ] || fail "as root: $(cat "$work/calls")"
+
+run "$work/bin" other demo
+[ "$status" = 0 ] || fail "with sudo: status $status: $(cat "$work/err")"
+[ "$(cat "$work/calls")" = "sudo env
+apt-get update
+sudo env
+apt-get $install_line" ] || fail "with sudo: $(cat "$work/calls")"
+
+run "$work/nosudo" other demo
+[ "$status" = 1 ] || fail "without sudo: status $status"
+[ ! -e "$work/calls" ] || fail "without sudo: $(cat "$work/calls")"
+[ "$(cat "$work/err")" = "$script: these packages are missing; as root, run:
+  apt-get $install_line" ] || fail "without sudo: $(cat "$work/err")"
+
+# The test profile names the emulator and the cross compiler too.
+run "$work/nosudo" other tests
+grep -q '^  apt-get install .* tmux .*g++-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file$' \
+  "$work/err" || fail "the test profile: $(cat "$work/err")"
+
+run "$work/all:$work/nosudo" other demo
+[ "$status" = 0 ] && [ ! -e "$work/calls" ] && [ ! -s "$work/err" ] ||
+  fail "with everything there: status $status, $(cat "$work/err")"
+echo ok

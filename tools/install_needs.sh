@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs the Debian or Ubuntu packages that a profile needs where they are
+# missing: with apt-get as root, or through sudo; where it can do neither, it
+# stops at once with the apt-get line to run as root.
+# Usage: tools/install_needs.sh tests|demo
+set -euo pipefail
+profile=${1:?usage: tools/install_needs.sh tests|demo}
+
+# One package a line: its name, the profiles that need it, and how to tell it
+# is there (a command on the PATH, a file, or a file pattern).
+needs='
+cmake                       tests demo  command cmake
+ninja-build                 tests demo  command ninja
+g++                         tests demo  command g++
+tmux                        tests       command tmux
+libgtest-dev                tests       file /usr/include/gtest/gtest.h
+g++-mingw-w64-x86-64-posix  tests       command x86_64-w64-mingw32-g++-posix
+wine                        tests       command wine
+wine64                      tests       file /usr/lib/wine/wine64
+dosbox                      tests       command dosbox
+dpkg-dev                    tests       command dpkg-shlibdeps
+file                        tests       command file
+clang                       tests       command clang++
+libclang-rt-14-dev          tests       glob /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+'
+
+missing=()
+while read -r package rest; do
+  [ -n "$package" ] || continue
+  read -r -a words <<<"$rest"
+  count=${#words[@]}
+  kind=${words[count - 2]}
+  what=${words[count - 1]}
+  wanted=no
+  for word in "${words[@]:0:count-2}"; do [ "$word" = "$profile" ] && wanted=yes; done
+  [ "$wanted" = yes ] || continue
+  case $kind in
+    command) command -v "$what" >/dev/null 2>&1 && continue ;;
+    file) [ -e "$what" ] && continue ;;
+    glob) compgen -G "$what" >/dev/null && continue ;;
+  esac
+  missing+=("$package")
+done <<<"$needs"
+
+[ ${#missing[@]} -gt 0 ] || exit 0
+
+if [ "$EUID" = 0 ]; then
+  as_root=(env)
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo env)
+else
+  echo "$0: these packages are missing; as root, run:" >&2
+  echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
+echo "== installing ${missing[*]}"
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update
+"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+  "${missing[@]}"
