@@ -59,9 +59,10 @@ run "$work/nosudo" other demo
 [ "$(cat "$work/err")" = "$script: these packages are missing; as root, run:
   apt-get $install_line" ] || fail "without sudo: $(cat "$work/err")"
 
-# The test profile names the emulator and the cross compiler too.
+# The test profile names the emulator, the cross compiler and the fuzzers'
+# compiler too (its libFuzzer runtime is found by a file this machine has).
 run "$work/nosudo" other tests
-grep -q '^  apt-get install .* tmux .*g++-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file$' \
+grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang( libclang-rt-14-dev)?$' \
   "$work/err" || fail "the test profile: $(cat "$work/err")"
 
 run "$work/all:$work/nosudo" other demo
