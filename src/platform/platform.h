@@ -27,7 +27,8 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle);
 /// The length in bytes of an open file.
 std::uint16_t fileLength(Handle handle, std::int64_t* length);
 
-/// Reads up to `count` bytes at `offset`; `*got` says how many arrived.
+/// Reads `count` bytes at `offset`, fewer only at the end of the file; `*got`
+/// says how many arrived.
 std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint32_t count,
                      std::uint32_t* got);
 
