@@ -31,18 +31,20 @@ board files500 10 500 2
 [ -f "$work/sample/vandor/brixdata/filebase.dat" ] || "$build/make_sample_board" "$work/sample"
 
 # 200 areas in a folder of 100,000 entries: once in exact case, once with
-# every file list's name in capitals on the disk.
+# every file list's name in capitals on the disk, once in mixed case.
 case_board() {  # name upper
   [ -f "$work/$1/vandor/brixdata/filebase.dat" ] && return
   echo "building board $1 (200 areas among 100,000 entries)"
   "$build/make_sample_board" "$work/$1" 200 10 2
   (cd "$work/$1/vandor/files" && seq -f "filler%06g.txt" 1 99800 | xargs touch)
-  if [ "$2" = upper ]; then
-    (cd "$work/$1/vandor/files" && for f in area*.mdb; do mv "$f" "${f^^}"; done)
-  fi
+  case $2 in
+    upper) (cd "$work/$1/vandor/files" && for f in area*.mdb; do mv "$f" "${f^^}"; done) ;;
+    mixed) (cd "$work/$1/vandor/files" && for f in area*.mdb; do mv "$f" "${f^}"; done) ;;
+  esac
 }
 case_board case_exact exact
 case_board case_upper upper
+case_board case_mixed mixed
 
 # ---------------------------------------------------------------- helpers
 want() { [[ " ${ONLY:-headless case pane bytes wine} " == *" $1 "* ]]; }
@@ -108,8 +110,10 @@ echo
 echo "== case-insensitive lookup, 200 areas among 100,000 entries"
 exact=$(run_headless case_exact)
 upper=$(run_headless case_upper)
+mixed=$(run_headless case_mixed)
 echo "exact case                       $(ms "$exact")"
-echo "no name in exact case            $(ms "$upper")   $(ratio "$upper" "$exact") exact case"
+echo "every name in capitals           $(ms "$upper")   $(ratio "$upper" "$exact") exact case"
+echo "every name in mixed case         $(ms "$mixed")   $(ratio "$mixed" "$exact") exact case"
 
 fi
 
