@@ -1,5 +1,6 @@
-// The five display operations. Each ends by sending its changes, so the
-// terminal is never more than one display operation behind the model.
+// The five display operations. The banner, the phase messages and the
+// missing-area-list message end with a frame; the progress rows, drawn once
+// per record, offer one, so the terminal follows them in frames of about 20 ms.
 #include "console/display.h"
 
 #include <cstring>
@@ -66,6 +67,7 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   if (lastProgress.repeatable && lastProgress.edits == screen.edits &&
       lastProgress.length == length && std::memcmp(lastProgress.path, dataPath, length) == 0) {
     watchBreak();
+    offerConsoleFrame();
     return;
   }
   const std::uint64_t scrollsBefore = screen.scrolls;
@@ -80,7 +82,7 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   setColour(15);
   writeText(dataPath, length);
   endLine();
-  presentConsole();
+  offerConsoleFrame();
   lastProgress.repeatable = screen.scrolls == scrollsBefore && screen.bells == bellsBefore &&
                             screen.rows >= 13 && screen.columns >= 25 &&
                             length <= sizeof lastProgress.path;
@@ -96,7 +98,7 @@ void showUserProgress(std::int64_t index) {
   setColour(15);
   writeNumber(index);
   endLine();
-  presentConsole();
+  offerConsoleFrame();
 }
 
 void showPhase(const char* text) {

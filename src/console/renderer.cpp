@@ -6,6 +6,10 @@ namespace {
 
 bool hasScreen = false;
 
+// When the last frame went out, and the offers since the clock was looked at.
+std::uint64_t lastFrame = 0;
+unsigned offersSinceLook = 0;
+
 // What the host's screen shows, as far as the renderer handed it on; valid
 // once the first clear was handed on (before it, every changed cell goes).
 ScreenCell shown[kMaxRows][kMaxColumns];
@@ -58,6 +62,7 @@ void forgetChanges(ScreenModel& model) {
 void startRenderer(bool screen) {
   hasScreen = screen;
   shownKnown = false;
+  offersSinceLook = 0;
 }
 
 void renderChanges(ScreenModel& model) {
@@ -65,12 +70,20 @@ void renderChanges(ScreenModel& model) {
     forgetChanges(model);
     return;
   }
+  lastFrame = platform::monotonicMilliseconds();
+  offersSinceLook = 0;
   if (model.clearPending) sendClear(model);
   for (int row = 0; row < model.rows; ++row) sendRow(model, row);
   for (int bell = 0; bell < model.bellsPending; ++bell) platform::ringBell();
   platform::placeCursor(model.cursorColumn - 1, model.cursorRow - 1);
   forgetChanges(model);
   platform::flushScreen();
+}
+
+void offerChanges(ScreenModel& model) {
+  if (!hasScreen || ++offersSinceLook < kOffersPerClockLook) return;
+  offersSinceLook = 0;
+  if (platform::monotonicMilliseconds() - lastFrame >= kFrameMilliseconds) renderChanges(model);
 }
 
 void finishRenderer() {

@@ -136,6 +136,10 @@ void stopTone();
 /// Really waits that many milliseconds.
 void sleepMilliseconds(unsigned milliseconds);
 
+/// A clock that only goes forward, in milliseconds from an unspecified start;
+/// cheap to read, a few milliseconds of resolution at most.
+std::uint64_t monotonicMilliseconds();
+
 /// Takes over the break key (the interrupt signal): it only sets a flag. The
 /// first call also records the signal handling and terminal modes found at
 /// start, for the command interpreter.
