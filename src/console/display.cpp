@@ -32,6 +32,17 @@ struct ProgressMemo {
 };
 ProgressMemo lastProgress;
 
+// The last user row drawn: when nothing else touched the screen since, its
+// label is still there and only the index needs writing.
+struct UserRowMemo {
+  bool repeatable;      ///< the label's cells stand and nothing scrolled
+  std::uint64_t edits;  ///< the console's edit count right after it
+};
+UserRowMemo lastUserRow;
+
+constexpr char kUserLabel[] = "Searching User # ";
+constexpr int kUserIndexColumn = 4 + sizeof kUserLabel - 1;
+
 void writeArtRow(int row) {
   std::size_t length = 0;
   const std::uint8_t* bytes = bannerArtRow(row, &length);
@@ -92,13 +103,27 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
 }
 
 void showUserProgress(std::int64_t index) {
-  moveTo(4, 15);
-  setColour(9);
-  writeText("Searching User # ");
+  const ScreenModel& screen = screenModel();
+  const std::uint64_t scrollsBefore = screen.scrolls;
+  if (lastUserRow.repeatable && lastUserRow.edits == screen.edits) {
+    // The label's cells already hold the label: writing it again changes
+    // nothing but the cursor, and the break is looked at where it would be.
+    moveTo(kUserIndexColumn, 15);
+    setColour(9);
+    watchBreak();
+  } else {
+    moveTo(4, 15);
+    setColour(9);
+    writeText(kUserLabel);
+  }
   setColour(15);
   writeNumber(index);
   endLine();
   offerConsoleFrame();
+  // The index has at most 20 characters: on a screen this wide nothing wraps.
+  lastUserRow.repeatable = screen.scrolls == scrollsBefore && screen.rows >= 16 &&
+                           screen.columns >= kUserIndexColumn + 20;
+  lastUserRow.edits = screen.edits;
 }
 
 void showPhase(const char* text) {
