@@ -6,7 +6,7 @@
 # BUILD_DIR holds tallyup, read_floor and make_sample_board (default build);
 # build-win/tallyup.exe is timed under wine when it exists. TALLYUP may name
 # another tallyup binary to time (a build of an earlier commit), TALLYUP_EXE
-# another tallyup.exe; ONLY a few of the sections "headless case pane bytes
+# another tallyup.exe; ONLY a few of the sections "headless case memory pane bytes
 # wine"; RUNS the runs per figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,8 +46,18 @@ case_board case_exact exact
 case_board case_upper upper
 case_board case_mixed mixed
 
+# 1,000 records of each kind, and the same board with 10,000,000 of each
+# (sparse files: their records are zeros and cost no disk).
+if [ ! -f "$work/mem10m/vandor/brixdata/filebase.dat" ]; then
+  echo "building boards mem1k and mem10m"
+  "$build/make_sample_board" "$work/mem1k" 1 1000 1000
+  "$build/make_sample_board" "$work/mem10m" 1 1000 1000
+  truncate -s $((85 * 10000000)) "$work/mem10m/vandor/files/area0.mdb"
+  truncate -s $((548 * 10000000)) "$work/mem10m/vandor/brixdata/brixuser.dat"
+fi
+
 # ---------------------------------------------------------------- helpers
-want() { [[ " ${ONLY:-headless case pane bytes wine} " == *" $1 "* ]]; }
+want() { [[ " ${ONLY:-headless case memory pane bytes wine} " == *" $1 "* ]]; }
 median() {  # json file -> median seconds of the first command
   python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$1"
 }
@@ -96,8 +106,10 @@ pane_bytes() {  # board -> bytes
 if want headless; then
 echo
 echo "== headless, 200 x 5,000 files + 20,000 users (median of $runs)"
-floor_record=$(headless floor-record "$build/read_floor" "$work/big")
-floor_block=$(headless floor-block "$build/read_floor" "$work/big" 65536)
+# The floors start the way tallyup does (setsid and env before it), so the
+# ratio is the program's own and not its start-up's.
+floor_record=$(headless floor-record setsid -w env -u COMSPEC "$build/read_floor" "$work/big")
+floor_block=$(headless floor-block setsid -w env -u COMSPEC "$build/read_floor" "$work/big" 65536)
 big=$(run_headless big)
 echo "read_floor, one record per read  $(ms "$floor_record")"
 echo "read_floor, 64 KiB per read      $(ms "$floor_block")"
@@ -115,6 +127,15 @@ echo "exact case                       $(ms "$exact")"
 echo "every name in capitals           $(ms "$upper")   $(ratio "$upper" "$exact") exact case"
 echo "every name in mixed case         $(ms "$mixed")   $(ratio "$mixed" "$exact") exact case"
 
+fi
+
+if want memory; then
+echo
+echo "== memory (largest resident set)"
+for name in mem1k mem10m; do
+  kb=$(setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$name" /usr/bin/time -f %M "$tallyup" 2>&1 >/dev/null | tail -1)
+  echo "$name  $kb KiB"
+done
 fi
 
 if want pane; then

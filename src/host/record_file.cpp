@@ -81,15 +81,19 @@ void readBlock(RecordFile& file, std::int64_t first) {
 
 }  // namespace
 
-void readRecord(RecordFile& file, std::uint8_t* buffer) {
+const std::uint8_t* readRecordInPlace(RecordFile& file) {
   if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordRead);
   const std::int64_t index = file.nextIndex;
   if (index < file.blockFirst || index >= file.blockFirst + file.blockCount) {
     readBlock(file, index);
     if (file.blockCount == 0) failRun(kShortRead, kSiteRecordRead);
   }
-  std::memcpy(buffer, file.block + (index - file.blockFirst) * file.recordSize, file.recordSize);
   file.nextIndex = index + 1;
+  return file.block + (index - file.blockFirst) * file.recordSize;
+}
+
+void readRecord(RecordFile& file, std::uint8_t* buffer) {
+  std::memcpy(buffer, readRecordInPlace(file), file.recordSize);
 }
 
 void closeRecordFile(RecordFile& file) {

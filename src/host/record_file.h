@@ -33,9 +33,14 @@ std::int64_t recordCount(RecordFile& file);
 /// Ends the run with 103 when the file is not open.
 void seekRecord(RecordFile& file, std::int64_t index);
 
-/// Copies one whole record into `buffer`. A record outside the block held
-/// reads a new block from it onwards; a record the file does not hold whole
-/// at that read ends the run with 100, a closed file with 103.
+/// Reads one whole record and moves the position one record on; returns where
+/// it lies in the block held, valid until the next read or close. A record
+/// outside the block held reads a new block from it onwards; a record the
+/// file does not hold whole at that read ends the run with 100, a closed file
+/// with 103.
+const std::uint8_t* readRecordInPlace(RecordFile& file);
+
+/// Reads one whole record, as readRecordInPlace, into `buffer`.
 void readRecord(RecordFile& file, std::uint8_t* buffer);
 
 /// Gives the handle back; the file can be opened again. Ends the run with

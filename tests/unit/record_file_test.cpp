@@ -96,8 +96,14 @@ TEST_F(RecordFileTest, EveryRecordArrivesWholeAcrossBlockBoundaries) {
     std::uint8_t record[85];
     for (std::int64_t i = 0; i < count; ++i) {
       seekRecord(file, i);
-      readRecord(file, record);
-      ASSERT_TRUE(std::equal(record, record + 85, bytes.begin() + i * 85))
+      // Into a buffer, or where it lies in the block held: the same bytes.
+      const std::uint8_t* got = record;
+      if (i % 2 == 0) {
+        readRecord(file, record);
+      } else {
+        got = readRecordInPlace(file);
+      }
+      ASSERT_TRUE(std::equal(got, got + 85, bytes.begin() + i * 85))
           << "record " << i << " of " << count;
     }
     // Back to a record of an earlier block, and the one after it without a seek.
