@@ -63,13 +63,18 @@ bool appendMatch(char* path, std::size_t* used, const Component& part, bool useK
 
   // The name in capitals, as emulators store DOS names, is the first of all
   // its case-insensitive matches in byte order (a capital sorts before its
-  // small letter): when it exists, no directory needs reading.
+  // small letter): when it exists in a directory that could be listed, no
+  // listing is needed.
   for (std::size_t i = base + 1; i < *used; ++i) {
     if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
   }
-  if (lstat(path, &info) == 0) return true;
-
+  const bool inCapitals = lstat(path, &info) == 0;
   path[base] = '\0';
+  if (inCapitals && access(base == 0 ? "/" : path, R_OK) == 0) {
+    path[base] = '/';
+    return true;
+  }
+
   char best[NAME_MAX + 1];
   bool found = findNameIgnoringCase(base == 0 ? "/" : path, part.text, part.length, useKept, best);
   *used = base;
