@@ -1,25 +1,39 @@
-// The floor of tallyup's access pattern, for measuring: one positioned read
-// per record over a board's area list, file lists and user file, and nothing
-// else. Not part of the program or the suite.
-//   read_floor DRIVE
+// The floor of tallyup's access pattern, for measuring: the area list, every
+// file list and the user file read and one field of every record touched, and
+// nothing else. Not part of the program or the suite.
+//   read_floor DRIVE            one positioned read per record
+//   read_floor DRIVE BYTES      positioned reads of BYTES (whole records)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// Opens a host file and reads it record by record; returns the record count.
-long readAll(const char* path, long size, unsigned char* buffer) {
+// Bytes asked for per read; 0 reads one record at a time.
+long blockBytes = 0;
+
+unsigned char block[1 << 22];
+
+// One field summed over every record, so that no read can be left out.
+unsigned long touched = 0;
+
+// Opens a host file and reads every whole record, touching its first byte;
+// returns the record count, -1 when a read comes up short.
+long readAll(const char* path, long size) {
   int fd = open(path, O_RDWR);
   if (fd < 0) return 0;
   struct stat info;
   fstat(fd, &info);
-  long count = info.st_size / size;
-  for (long i = 0; i < count; ++i) {
-    if (pread(fd, buffer, size, i * size) != size) return -1;
+  const long count = info.st_size / size;
+  const long perRead = blockBytes == 0 ? 1 : (blockBytes / size > 0 ? blockBytes / size : 1);
+  for (long first = 0; first < count; first += perRead) {
+    const long records = count - first < perRead ? count - first : perRead;
+    if (pread(fd, block, records * size, first * size) != records * size) return -1;
+    for (long r = 0; r < records; ++r) touched += block[r * size];
   }
   close(fd);
   return count;
@@ -28,12 +42,14 @@ long readAll(const char* path, long size, unsigned char* buffer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DRIVE\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: %s DRIVE [BLOCK_BYTES]\n", argv[0]);
     return 2;
   }
+  if (argc == 3) blockBytes = std::atol(argv[2]);
+  if (blockBytes < 0 || blockBytes > static_cast<long>(sizeof block)) return 2;
   static char path[4096];
-  static unsigned char area[304], file[85], user[548];
+  static unsigned char area[304];
   std::snprintf(path, sizeof path, "%s/vandor/brixdata/filebase.dat", argv[1]);
   int areas = open(path, O_RDWR);
   if (areas < 0) return 1;
@@ -48,10 +64,10 @@ int main(int argc, char** argv) {
       path[used++] = area[177 + c] == '\\' ? '/' : static_cast<char>(area[177 + c]);
     }
     std::strcpy(path + used, ".mdb");
-    files += readAll(path, 85, file);
+    files += readAll(path, 85);
   }
   std::snprintf(path, sizeof path, "%s/vandor/brixdata/brixuser.dat", argv[1]);
-  long users = readAll(path, 548, user);
-  std::printf("%ld files, %ld users\n", files, users);
+  long users = readAll(path, 548);
+  std::printf("%ld files, %ld users (%lu)\n", files, users, touched);
   return 0;
 }

@@ -6,9 +6,9 @@
 
 #include "console/renderer.h"
 #include "console/screen_model.h"
-#include "text/decimal.h"
 #include "core/run.h"
 #include "platform/platform.h"
+#include "text/decimal.h"
 
 namespace {
 
@@ -152,11 +152,12 @@ void putLineEnd() {
   lineFeed();
 }
 
-// A break noticed after a write: "^C" and a line end at the cursor, then the
-// run ends with 255.
+// A break noticed after a write: the terminal brought up to date, then "^C"
+// and a line end at the cursor, and the run ends with 255.
 void checkBreak() {
   if (!platform::takeBreakRequest()) return;
   platform::discardTypeAhead();
+  if (opened) renderChanges(screen);
   putBytes(reinterpret_cast<const std::uint8_t*>("^C"), 2);
   putLineEnd();
   endRun(255);
@@ -204,6 +205,10 @@ void closeConsole() {
 
 void presentConsole() {
   if (opened) renderChanges(screen);
+}
+
+void offerConsoleFrame() {
+  if (opened) offerChanges(screen);
 }
 
 void clearScreen() {

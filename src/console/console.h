@@ -15,8 +15,13 @@ void openConsole();
 /// the screen and the cursor stay as they are.
 void closeConsole();
 
-/// Sends what changed since the last time to the terminal.
+/// Sends what changed since the last time to the terminal: a frame, now.
 void presentConsole();
+
+/// Sends a frame when one is due (about every 20 ms while the screen keeps
+/// changing); costs a count when none is. For the progress rows, redrawn once
+/// per record.
+void offerConsoleFrame();
 
 /// Looks at the break flag as after a write: on a break, "^C" and a line end
 /// at the cursor, then the run ends with 255.

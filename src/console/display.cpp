@@ -1,5 +1,6 @@
-// The five display operations. Each ends by sending its changes, so the
-// terminal is never more than one display operation behind the model.
+// The five display operations. The banner, the phase messages and the
+// missing-area-list message end with a frame; the progress rows, drawn once
+// per record, offer one, so the terminal follows them in frames of about 20 ms.
 #include "console/display.h"
 
 #include <cstring>
@@ -30,6 +31,17 @@ struct ProgressMemo {
   std::uint8_t path[255];
 };
 ProgressMemo lastProgress;
+
+// The last user row drawn: when nothing else touched the screen since, its
+// label is still there and only the index needs writing.
+struct UserRowMemo {
+  bool repeatable;      ///< the label's cells stand and nothing scrolled
+  std::uint64_t edits;  ///< the console's edit count right after it
+};
+UserRowMemo lastUserRow;
+
+constexpr char kUserLabel[] = "Searching User # ";
+constexpr int kUserIndexColumn = 4 + sizeof kUserLabel - 1;
 
 void writeArtRow(int row) {
   std::size_t length = 0;
@@ -66,6 +78,7 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   if (lastProgress.repeatable && lastProgress.edits == screen.edits &&
       lastProgress.length == length && std::memcmp(lastProgress.path, dataPath, length) == 0) {
     watchBreak();
+    offerConsoleFrame();
     return;
   }
   const std::uint64_t scrollsBefore = screen.scrolls;
@@ -80,7 +93,7 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   setColour(15);
   writeText(dataPath, length);
   endLine();
-  presentConsole();
+  offerConsoleFrame();
   lastProgress.repeatable = screen.scrolls == scrollsBefore && screen.bells == bellsBefore &&
                             screen.rows >= 13 && screen.columns >= 25 &&
                             length <= sizeof lastProgress.path;
@@ -90,13 +103,27 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
 }
 
 void showUserProgress(std::int64_t index) {
-  moveTo(4, 15);
-  setColour(9);
-  writeText("Searching User # ");
+  const ScreenModel& screen = screenModel();
+  const std::uint64_t scrollsBefore = screen.scrolls;
+  if (lastUserRow.repeatable && lastUserRow.edits == screen.edits) {
+    // The label's cells already hold the label: writing it again changes
+    // nothing but the cursor, and the break is looked at where it would be.
+    moveTo(kUserIndexColumn, 15);
+    setColour(9);
+    watchBreak();
+  } else {
+    moveTo(4, 15);
+    setColour(9);
+    writeText(kUserLabel);
+  }
   setColour(15);
   writeNumber(index);
   endLine();
-  presentConsole();
+  offerConsoleFrame();
+  // The index has at most 20 characters: on a screen this wide nothing wraps.
+  lastUserRow.repeatable = screen.scrolls == scrollsBefore && screen.rows >= 16 &&
+                           screen.columns >= kUserIndexColumn + 20;
+  lastUserRow.edits = screen.edits;
 }
 
 void showPhase(const char* text) {

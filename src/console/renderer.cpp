@@ -6,6 +6,10 @@ namespace {
 
 bool hasScreen = false;
 
+// When the last frame went out, and the offers since the clock was looked at.
+std::uint64_t lastFrame = 0;
+unsigned offersSinceLook = 0;
+
 // What the host's screen shows, as far as the renderer handed it on; valid
 // once the first clear was handed on (before it, every changed cell goes).
 ScreenCell shown[kMaxRows][kMaxColumns];
@@ -63,6 +67,7 @@ void startRenderer(bool screen) {
   hasScreen = screen;
   shownKnown = false;
   drawingWhole = false;
+  offersSinceLook = 0;
 }
 
 void forgetShownScreen(ScreenModel& model) {
@@ -80,6 +85,8 @@ void renderChanges(ScreenModel& model) {
     return;
   }
   if (platform::takeScreenLost()) forgetShownScreen(model);
+  lastFrame = platform::monotonicMilliseconds();
+  offersSinceLook = 0;
   if (model.clearPending) sendClear(model);
   for (int row = 0; row < model.rows; ++row) sendRow(model, row);
   if (drawingWhole) shownKnown = true;
@@ -88,6 +95,12 @@ void renderChanges(ScreenModel& model) {
   platform::placeCursor(model.cursorColumn - 1, model.cursorRow - 1);
   forgetChanges(model);
   platform::flushScreen();
+}
+
+void offerChanges(ScreenModel& model) {
+  if (!hasScreen || ++offersSinceLook < kOffersPerClockLook) return;
+  offersSinceLook = 0;
+  if (platform::monotonicMilliseconds() - lastFrame >= kFrameMilliseconds) renderChanges(model);
 }
 
 void finishRenderer() {

@@ -2,6 +2,8 @@
 // that changed since it last did, and nothing else.
 #pragma once
 
+#include <cstdint>
+
 #include "console/screen_model.h"
 
 /// Starts knowing nothing of what the host's screen shows; without a screen
@@ -12,10 +14,24 @@ void startRenderer(bool hasScreen);
 /// cell of the model is marked changed, so the next render draws it whole.
 void forgetShownScreen(ScreenModel& model);
 
+/// How long the host's screen may stay behind the model while it keeps
+/// changing, in milliseconds.
+inline constexpr std::uint64_t kFrameMilliseconds = 20;
+
+/// Offers between two looks at the clock: a look costs little, an offer
+/// nothing but a count.
+inline constexpr unsigned kOffersPerClockLook = 32;
+
 /// Hands on the pending clear, the runs of changed cells, the bells and the
-/// cursor, then flushes the screen, and marks the model as sent. A screen
-/// the host lost since (a stop and a continue) is drawn whole.
+/// cursor, then flushes the screen, and marks the model as sent: a frame. A
+/// screen the host lost since (a stop and a continue) is drawn whole.
 void renderChanges(ScreenModel& model);
+
+/// Renders a frame when one is due: at the kOffersPerClockLook-th offer since
+/// the clock was last looked at, when kFrameMilliseconds have passed since the
+/// last frame. Called after console operations; the waits, the end and the
+/// other moments that need the screen up to date call renderChanges.
+void offerChanges(ScreenModel& model);
 
 /// Closes the host's screen (colour state reset, the cells and the cursor
 /// left as they are). The renderer hands on nothing afterwards.

@@ -16,9 +16,6 @@ RecordFile areaList;
 /// The current area's file list, opened and closed for each area.
 RecordFile fileList;
 
-std::uint8_t areaBuffer[layout::area::kSize];
-std::uint8_t fileBuffer[layout::file::kSize];
-
 /// dataPath followed by ".mdb" and a zero byte.
 char fileListPath[layout::area::kDataPathRoom + sizeof layout::kFileListExtension];
 
@@ -36,8 +33,7 @@ void scanFileList(const AreaRecord& area, BoardStats& stats) {
   for (std::int64_t index = 0; index <= lastIndex; ++index) {
     showAreaProgress(area.dataPath.data(), area.dataPath.size());
     seekRecord(fileList, index);
-    readRecord(fileList, fileBuffer);
-    const FileRecord file = decodeFileRecord(fileBuffer);
+    const FileRecord file = decodeFileRecord(readRecordInPlace(fileList));
     stats.totalSize += file.fileSize;
     stats.totalDownloads += file.downloads;
     // Strictly greater: the first file with the highest count keeps the
@@ -61,8 +57,7 @@ void scanFileAreas(BoardStats& stats) {
   stats.areaCount = lastArea;
   for (std::int64_t index = 0; index <= lastArea; ++index) {
     seekRecord(areaList, index);
-    readRecord(areaList, areaBuffer);
-    const AreaRecord area = decodeAreaRecord(areaBuffer);
+    const AreaRecord area = decodeAreaRecord(readRecordInPlace(areaList));
     formFileListPath(area.dataPath);
     // An area whose list does not open is skipped without a word; it still
     // counts in areaCount.

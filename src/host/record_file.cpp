@@ -1,6 +1,9 @@
-// Record files: the path cut before it reaches the platform, one positioned
-// read per record into the caller's buffer, failures ending the run.
+// Record files: the path cut before it reaches the platform, records read in
+// blocks of whole records and handed out one at a time, failures ending the
+// run.
 #include "host/record_file.h"
+
+#include <cstring>
 
 #include "core/run.h"
 
@@ -38,7 +41,9 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   if (std::uint16_t status = platform::openExisting(openPath, &handle)) return status;
   file.handle = handle;
   file.recordSize = recordSize;
-  file.position = 0;
+  file.nextIndex = 0;
+  file.blockFirst = 0;
+  file.blockCount = 0;
   return 0;
 }
 
@@ -53,18 +58,42 @@ std::int64_t recordCount(RecordFile& file) {
 
 void seekRecord(RecordFile& file, std::int64_t index) {
   if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordSeek);
-  file.position = index * file.recordSize;
+  file.nextIndex = index;
+}
+
+namespace {
+
+/// Reads the block of records from `first` onwards, as many whole records as
+/// the file holds now and the block has room for.
+void readBlock(RecordFile& file, std::int64_t first) {
+  const std::uint32_t room = kRecordBlockBytes / file.recordSize * file.recordSize;
+  std::uint32_t got = 0;
+  file.blockCount = 0;
+  if (first >= 0) {
+    if (std::uint16_t error =
+            platform::readAt(file.handle, first * file.recordSize, file.block, room, &got)) {
+      failRun(error, kSiteRecordRead);
+    }
+  }
+  file.blockFirst = first;
+  file.blockCount = got / file.recordSize;
+}
+
+}  // namespace
+
+const std::uint8_t* readRecordInPlace(RecordFile& file) {
+  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordRead);
+  const std::int64_t index = file.nextIndex;
+  if (index < file.blockFirst || index >= file.blockFirst + file.blockCount) {
+    readBlock(file, index);
+    if (file.blockCount == 0) failRun(kShortRead, kSiteRecordRead);
+  }
+  file.nextIndex = index + 1;
+  return file.block + (index - file.blockFirst) * file.recordSize;
 }
 
 void readRecord(RecordFile& file, std::uint8_t* buffer) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordRead);
-  std::uint32_t got = 0;
-  if (std::uint16_t error =
-          platform::readAt(file.handle, file.position, buffer, file.recordSize, &got)) {
-    failRun(error, kSiteRecordRead);
-  }
-  if (got < file.recordSize) failRun(kShortRead, kSiteRecordRead);
-  file.position += file.recordSize;
+  std::memcpy(buffer, readRecordInPlace(file), file.recordSize);
 }
 
 void closeRecordFile(RecordFile& file) {

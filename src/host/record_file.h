@@ -5,12 +5,19 @@
 
 #include "platform/platform.h"
 
-/// An open or closed record file. It keeps no buffer: each read lands in the
-/// caller's record buffer.
+/// Bytes asked of the host per read: the block of whole records a record
+/// file holds, so that a run over a file is one read per block, not per
+/// record.
+inline constexpr std::uint32_t kRecordBlockBytes = 65536;
+
+/// An open or closed record file, with the block of records it last read.
 struct RecordFile {
   platform::Handle handle = platform::kNoHandle;
   std::uint16_t recordSize = 0;
-  std::int64_t position = 0;  ///< byte offset of the next read
+  std::int64_t nextIndex = 0;   ///< the record the next read delivers
+  std::int64_t blockFirst = 0;  ///< index of the first record held
+  std::int64_t blockCount = 0;  ///< whole records held; 0 when none
+  std::uint8_t block[kRecordBlockBytes];
 };
 
 /// Opens an existing file for read and write; 0 or the DOS error number.
@@ -26,8 +33,14 @@ std::int64_t recordCount(RecordFile& file);
 /// Ends the run with 103 when the file is not open.
 void seekRecord(RecordFile& file, std::int64_t index);
 
-/// Reads one whole record into `buffer`; ends the run with 100 when fewer
-/// bytes arrive, 103 when the file is not open.
+/// Reads one whole record and moves the position one record on; returns where
+/// it lies in the block held, valid until the next read or close. A record
+/// outside the block held reads a new block from it onwards; a record the
+/// file does not hold whole at that read ends the run with 100, a closed file
+/// with 103.
+const std::uint8_t* readRecordInPlace(RecordFile& file);
+
+/// Reads one whole record, as readRecordInPlace, into `buffer`.
 void readRecord(RecordFile& file, std::uint8_t* buffer);
 
 /// Gives the handle back; the file can be opened again. Ends the run with

@@ -10,8 +10,6 @@ namespace {
 /// The user file; opened once and left open to the end of the program.
 RecordFile userFile;
 
-std::uint8_t userBuffer[layout::user::kSize];
-
 }  // namespace
 
 void scanUsers(BoardStats& stats) {
@@ -29,8 +27,7 @@ void scanUsers(BoardStats& stats) {
   for (std::int64_t index = 1; index <= lastIndex; ++index) {
     showUserProgress(index);
     seekRecord(userFile, index);
-    readRecord(userFile, userBuffer);
-    const UserRecord user = decodeUserRecord(userBuffer);
+    const UserRecord user = decodeUserRecord(readRecordInPlace(userFile));
     // Signed and strictly greater, from 0: the first holder of a maximum
     // keeps the title, and a count of 0 or below never takes one.
     if (user.downloads > maxDownloads) {

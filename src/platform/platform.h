@@ -36,7 +36,8 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle);
 /// The length in bytes of an open file.
 std::uint16_t fileLength(Handle handle, std::int64_t* length);
 
-/// Reads up to `count` bytes at `offset`; `*got` says how many arrived.
+/// Reads `count` bytes at `offset`, fewer only at the end of the file; `*got`
+/// says how many arrived.
 std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint32_t count,
                      std::uint32_t* got);
 
@@ -174,6 +175,10 @@ void stopTone();
 
 /// Really waits that many milliseconds.
 void sleepMilliseconds(unsigned milliseconds);
+
+/// A clock that only goes forward, in milliseconds from an unspecified start;
+/// cheap to read, a few milliseconds of resolution at most.
+std::uint64_t monotonicMilliseconds();
 
 /// Takes over the break key (the interrupt signal): it only sets a flag. The
 /// first call also records the signal handling and terminal modes found at

@@ -224,3 +224,115 @@ TEST(Screen, AFailedRunReportsAtTheCursorAndShowsNoPhaseText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long record files that cost no disk: sparse, every record zeros (a file of
+// no downloads, a user of no calls), so they add rows of progress but no titles.
+void lengthen(const std::string& drive, const std::string& dosPath, std::uint64_t bytes) {
+  std::filesystem::resize_file(board::hostPath(drive, dosPath), bytes);
+}
+
+TEST(Screen, ARunOverManyRecordsEndsWithTheExactFinalScreen) {
+  TempDrive drive, scratch;
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 200, 9}}},
+             {"\\vandor\\files\\games", {{"DOOM.ZIP", 3000, 30}}}};
+  b.users = {
+      {"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}, {"Cy Cole", 2, 0, 7}};
+  board::writeBoard(drive.path(), b);
+  // The terminal is sent frames while the rows change, not every row: the
+  // last frame must still leave the screen exactly as the model ends.
+  lengthen(drive.path(), "\\vandor\\files\\uploads.mdb", 85ull * 1'000'000);
+  lengthen(drive.path(), "\\vandor\\files\\games.mdb", 85ull * 1'000'000);
+  lengthen(drive.path(), "\\vandor\\brixdata\\brixuser.dat", 548ull * 2'000'000);
+
+  TmuxPane pane(paneScript(drive.path(), scratch.path()));
+  ASSERT_EQ(exitStatus(scratch.path()), 0);
+  auto rows = pane.rows();
+  ASSERT_GE(rows.size(), 25u);
+  expectBannerRows(rows);
+  const std::vector<std::string> expected = {"   Gathering data from: \\vandor\\files\\games",
+                                             "",
+                                             "   Searching User # 1999999",
+                                             "",
+                                             "   Compiling ANSI Data....",
+                                             "",
+                                             "   Compiling ASCII Data....",
+                                             "",
+                                             "   Compiling Tel-QZ Data....",
+                                             "",
+                                             "",
+                                             "",
+                                             ""};
+  for (std::size_t row = 12; row < 25; ++row) {
+    EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
+  }
+  EXPECT_EQ(pane.cursorColumn(), 1);
+  EXPECT_EQ(pane.cursorRow(), 22);
+}
+
+TEST(Screen, BreakDuringTheUserScanShowsCaretCAtTheModelsCursorOnTheModelsRow) {
+  TempDrive drive, scratch;
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}}}};
+  b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}};
+  board::writeBoard(drive.path(), b);
+  lengthen(drive.path(), "\\vandor\\brixdata\\brixuser.dat", 548ull * 50'000'000);
+
+  TmuxPane pane(paneScript(drive.path(), scratch.path()));
+  bool drawing = false;
+  for (int tries = 0; tries < 500 && !drawing; ++tries) {
+    auto rows = pane.rows();
+    drawing = rows.size() > 14 && rows[14].find("Searching User #") != std::string::npos;
+    if (!drawing) usleep(20000);
+  }
+  ASSERT_TRUE(drawing) << "the user scan never showed its progress row";
+  pane.sendKey("C-c");
+  ASSERT_EQ(exitStatus(scratch.path()), 255);
+
+  auto rows = pane.rows();
+  ASSERT_GE(rows.size(), 25u);
+  int found = 0, caretColumn = 0, caretRow = 0;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t at = rows[row].find("^C"); at != std::string::npos;
+         at = rows[row].find("^C", at + 1)) {
+      ++found;
+      caretRow = static_cast<int>(row) + 1;
+      caretColumn = static_cast<int>(at) + 1;
+    }
+  }
+  ASSERT_EQ(found, 1);
+  EXPECT_EQ(rows[12], "   Gathering data from: \\vandor\\files\\uploads");
+  // The row as the model has it when the break is noticed, after one of the
+  // progress row's writes: the label (the index before it still there, "^C"
+  // over its first digits), the index ("^C" right after its last digit), or
+  // the line end ("^C" alone on the row below, the whole index above it).
+  const std::string label = "   Searching User # ";
+  ASSERT_EQ(rows[14].compare(0, label.size(), label), 0) << rows[14];
+  const std::string rest = rows[14].substr(label.size());
+  const std::size_t digits = rest.find_first_not_of("0123456789");
+  const std::string index = rest.substr(0, digits);
+  if (caretRow == 16) {
+    EXPECT_EQ(caretColumn, 1);
+    EXPECT_EQ(rows[15], "^C");
+    EXPECT_EQ(digits, std::string::npos) << rows[14];
+  } else {
+    ASSERT_EQ(caretRow, 15) << caretColumn;
+    if (caretColumn == 21) {
+      EXPECT_EQ(rest.find_first_not_of("0123456789", 2), std::string::npos) << rows[14];
+      EXPECT_GT(rest.size(), 2u) << "the index drawn before " << rows[14];
+    } else {
+      EXPECT_FALSE(index.empty()) << rows[14];
+      EXPECT_EQ(caretColumn, 21 + static_cast<int>(index.size())) << rows[14];
+      EXPECT_EQ(rest.substr(index.size()), "^C") << rows[14];
+    }
+  }
+  if (caretRow == 16) {
+    EXPECT_FALSE(index.empty()) << rows[14];
+  }
+  EXPECT_EQ(pane.cursorColumn(), 1);
+  EXPECT_EQ(pane.cursorRow(), caretRow + 1);
+}
+
+}  // namespace

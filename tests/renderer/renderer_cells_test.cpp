@@ -26,6 +26,9 @@ std::string hex(std::uint8_t attribute) {
 
 ScreenModel model;
 
+// The clock the renderer reads, set by the tests.
+std::uint64_t clockNow = 0;
+
 // A model of `columns` x `rows` blanks in light grey, nothing to send.
 void resetModel(int columns, int rows) {
   std::memset(&model, 0, sizeof model);
@@ -141,6 +144,63 @@ TEST(RendererCells, FinishClosesTheScreenOnceAndHandsOnNothingAfter) {
   EXPECT_EQ(handed, Calls{});
 }
 
+// Offers one after another; returns what the last of them handed on, and
+// fails when an earlier one handed on anything.
+std::vector<std::string> offer(unsigned count) {
+  for (unsigned at = 1; at < count; ++at) {
+    handed.clear();
+    offerChanges(model);
+    if (!handed.empty()) ADD_FAILURE() << "offer " << at << " of " << count << " sent a frame";
+  }
+  handed.clear();
+  offerChanges(model);
+  return handed;
+}
+
+TEST(RendererFrames, AnOfferSendsAFrameOnlyWhenTheClockSaysOneIsDue) {
+  startRenderer(true);
+  resetModel(10, 2);
+  clockNow = 1000;
+  render();  // a frame at 1000
+  put(0, 0, "a");
+  // The clock is looked at only every kOffersPerClockLook offers.
+  clockNow = 1000 + kFrameMilliseconds;
+  EXPECT_EQ(offer(kOffersPerClockLook - 1), Calls{});
+  EXPECT_EQ(offer(1), (Calls{"cells 0,0 a 07", "cursor 0,0", "flush"}));
+  // Less than a frame's time since that frame: the change waits.
+  put(1, 0, "b");
+  clockNow += kFrameMilliseconds - 1;
+  EXPECT_EQ(offer(kOffersPerClockLook), Calls{});
+  EXPECT_EQ(offer(kOffersPerClockLook), Calls{});
+  clockNow += 1;
+  EXPECT_EQ(offer(kOffersPerClockLook), (Calls{"cells 1,0 b 07", "cursor 0,0", "flush"}));
+}
+
+TEST(RendererFrames, AFrameSentAtOnceStartsTheCountAndTheTimeAgain) {
+  startRenderer(true);
+  resetModel(10, 2);
+  clockNow = 5000;
+  render();
+  offer(kOffersPerClockLook - 1);
+  clockNow += kFrameMilliseconds;
+  put(2, 1, "c");
+  EXPECT_EQ(render(),
+            (Calls{"cells 2,1 c 07", "cursor 0,0", "flush"}));  // a wait, a phase, the end
+  put(3, 1, "d");
+  // The offers after it count from 0, and its time is the frame's.
+  EXPECT_EQ(offer(kOffersPerClockLook), Calls{});
+  clockNow += kFrameMilliseconds;
+  EXPECT_EQ(offer(kOffersPerClockLook), (Calls{"cells 3,1 d 07", "cursor 0,0", "flush"}));
+}
+
+TEST(RendererFrames, WithoutAScreenOffersHandOnNothing) {
+  startRenderer(false);
+  resetModel(10, 2);
+  put(0, 0, "x");
+  clockNow += 10 * kFrameMilliseconds;
+  EXPECT_EQ(offer(3 * kOffersPerClockLook), Calls{});
+}
+
 }  // namespace
 
 // The recording host screen.
@@ -164,6 +224,8 @@ void placeCursor(int column, int row) {
 }
 
 void ringBell() { handed.push_back("bell"); }
+
+std::uint64_t monotonicMilliseconds() { return clockNow; }
 
 void flushScreen() { handed.push_back("flush"); }
 

@@ -58,15 +58,21 @@ TEST(TerminalBytes, RedrawingTheSamePathSendsNothingAndANewOneOnlyItsChanges) {
   openCollecting();
   showBanner();
   showPath("\\vandor\\files\\one");
+  presentConsole();
   sent.clear();
   showPath("\\vandor\\files\\one");
   showPath("\\vandor\\files\\one");
+  presentConsole();
   EXPECT_EQ(sent, "");
+  // The progress rows go out in frames: the next one sends only the changes.
   showPath("\\vandor\\files\\two");
+  presentConsole();
   EXPECT_EQ(withoutSequences(sent), "two");
   showUserProgress(9);
+  presentConsole();
   sent.clear();
   showUserProgress(10);
+  presentConsole();
   EXPECT_EQ(withoutSequences(sent), "10");
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/screen_model.h"
@@ -207,6 +208,40 @@ TEST(Display, UserIndexIsWrittenWithNothingAfterIt) {
   EXPECT_EQ(screenModel().cursorRow, 16);
   showUserProgress(40000);  // wider than 16 bits: the index is shown in full
   EXPECT_EQ(screenRowTrimmed(15), "   Searching User # 40000");
+}
+
+// The whole model: cells, cursor and colour, to compare two ways of drawing.
+std::string modelState() {
+  const ScreenModel& screen = screenModel();
+  std::string state;
+  for (int row = 0; row < screen.rows; ++row) {
+    for (int column = 0; column < screen.columns; ++column) {
+      state += static_cast<char>(screen.cells[row][column].glyph);
+      state += static_cast<char>(screen.cells[row][column].attribute);
+    }
+  }
+  return state + std::to_string(screen.cursorColumn) + "," + std::to_string(screen.cursorRow) +
+         "," + std::to_string(screen.attribute);
+}
+
+TEST(Display, UserRowsRedrawnOverAnUntouchedScreenEqualFullRedraws) {
+  // The same rows drawn straight after one another, and with another console
+  // call between them (which makes each one draw its label again).
+  const std::int64_t indexes[] = {1, 9, 10, 99, 100, 5, 123456, 7, 9999999999};
+  const struct { int columns, rows; } screens[] = {{80, 25}, {40, 25}, {80, 15}, {30, 20}};
+  for (const auto& size : screens) {
+    std::vector<std::string> straight, interrupted;
+    for (bool touch : {false, true}) {
+      openConsoleOn(size.columns, size.rows, 0x17, Mirror::kNone);
+      showBanner();
+      for (std::int64_t index : indexes) {
+        if (touch) moveTo(1, 1);
+        showUserProgress(index);
+        (touch ? interrupted : straight).push_back(modelState());
+      }
+    }
+    EXPECT_EQ(straight, interrupted) << size.columns << " x " << size.rows;
+  }
 }
 
 TEST(Display, MissingAreaListScreen) {

@@ -1,7 +1,9 @@
 #include "platform/posix/dos_path.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,6 +93,51 @@ TEST_F(DosPath, NewFileKeepsAnExistingNameOrTheNameAsWritten) {
             "/VANDOR/BRIXDATA/FILEBASE.DAT");
   EXPECT_EQ(translate("\\vandor\\brixdata\\New.Txt", PathUse::kNewFile),
             "/VANDOR/BRIXDATA/New.Txt");
+}
+
+TEST_F(DosPath, MissesAnsweredFromOneListingMatchTheDirectory) {
+  for (const char* name : {"Area1.mdb", "aRea1.mdb", "AREA2.MDB", "area3.MDB", "Other.Dat"}) {
+    board::writeFile(drive.at(std::string("mixed/") + name), {1});
+  }
+  const struct {
+    const char* dosPath;
+    const char* expected;
+  } cases[] = {
+      {"\\mixed\\area1.mdb", "/mixed/Area1.mdb"},  // the first in byte order
+      {"\\mixed\\AREA1.MDB", "/mixed/Area1.mdb"},
+      {"\\mixed\\aRea1.mdb", "/mixed/aRea1.mdb"},  // exact
+      {"\\mixed\\area2.mdb", "/mixed/AREA2.MDB"},  // in capitals on the disk
+      {"\\mixed\\Area3.mdb", "/mixed/area3.MDB"},
+      {"\\MIXED\\other.dat", "/mixed/Other.Dat"},
+      {"\\mixed\\area4.mdb", "error 2"},
+      {"\\mixed\\area1.md", "error 2"},
+      {"\\mixed\\area1.mdbx", "error 2"},
+      {"\\mixed\\other.dat\\x", "error 3"},
+  };
+  // The second round is answered from the listing the first one kept.
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) EXPECT_EQ(translate(c.dosPath), c.expected) << c.dosPath;
+  }
+}
+
+TEST_F(DosPath, ADirectoryChangedSinceItsListingIsReadAgain) {
+  board::writeFile(drive.at("moved/Data.Dat"), {1});
+  EXPECT_EQ(translate("\\moved\\data.dat"), "/moved/Data.Dat");
+  // Renamed, and the folder's times set apart from those the listing was
+  // read with, however fine the clock of the file system.
+  const auto touchFolder = [&](long second) {
+    const timespec times[2] = {{second, 0}, {second, 0}};
+    utimensat(AT_FDCWD, drive.at("moved").c_str(), times, 0);
+  };
+  std::filesystem::rename(drive.at("moved/Data.Dat"), drive.at("moved/dATA.dat"));
+  touchFolder(1000);
+  EXPECT_EQ(translate("\\moved\\data.dat"), "/moved/dATA.dat");
+  std::filesystem::remove(drive.at("moved/dATA.dat"));
+  touchFolder(2000);
+  EXPECT_EQ(translate("\\moved\\data.dat"), "error 2");
+  board::writeFile(drive.at("moved/daTa.dat"), {1});
+  touchFolder(3000);
+  EXPECT_EQ(translate("\\moved\\data.dat"), "/moved/daTa.dat");
 }
 
 }  // namespace

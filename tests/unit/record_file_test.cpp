@@ -24,6 +24,21 @@ board::Bytes counting(std::size_t size) {
   return bytes;
 }
 
+/// `count` records of `size` bytes, each distinct: its index in its first
+/// four bytes, then bytes that depend on the index and the offset.
+board::Bytes numbered(std::int64_t count, std::size_t size) {
+  board::Bytes bytes(static_cast<std::size_t>(count) * size);
+  for (std::int64_t i = 0; i < count; ++i) {
+    std::uint8_t* record = bytes.data() + static_cast<std::size_t>(i) * size;
+    for (std::size_t k = 0; k < size; ++k) record[k] = static_cast<std::uint8_t>((i * 7 + k) % 251);
+    for (int k = 0; k < 4; ++k) record[k] = static_cast<std::uint8_t>(i >> (8 * k));
+  }
+  return bytes;
+}
+
+/// Records of a file list that fit one block.
+constexpr std::int64_t kPerBlock = kRecordBlockBytes / 85;
+
 class RecordFileTest : public ::testing::Test {
  protected:
   void SetUp() override { setenv("TALLYUP_DRIVE", drive.path().c_str(), 1); }
@@ -63,6 +78,60 @@ TEST_F(RecordFileTest, ReadsTheRecordAtTheSeekAndMovesOn) {
   EXPECT_TRUE(std::equal(record, record + 304, bytes.begin()));
   readRecord(file, record);  // no seek: the next record
   EXPECT_TRUE(std::equal(record, record + 304, bytes.begin() + 304));
+}
+
+TEST_F(RecordFileTest, EveryRecordArrivesWholeAcrossBlockBoundaries) {
+  const std::int64_t counts[] = {1,
+                                 kPerBlock - 1,
+                                 kPerBlock,
+                                 kPerBlock + 1,
+                                 3 * kPerBlock - 1,
+                                 3 * kPerBlock,
+                                 3 * kPerBlock + 1};
+  for (std::int64_t count : counts) {
+    const board::Bytes bytes = numbered(count, 85);
+    board::writeFile(drive.at("d/f.mdb"), bytes);
+    ASSERT_EQ(openRecordFile(file, "\\d\\f.mdb", 85), 0);
+    ASSERT_EQ(recordCount(file), count);
+    std::uint8_t record[85];
+    for (std::int64_t i = 0; i < count; ++i) {
+      seekRecord(file, i);
+      // Into a buffer, or where it lies in the block held: the same bytes.
+      const std::uint8_t* got = record;
+      if (i % 2 == 0) {
+        readRecord(file, record);
+      } else {
+        got = readRecordInPlace(file);
+      }
+      ASSERT_TRUE(std::equal(got, got + 85, bytes.begin() + i * 85))
+          << "record " << i << " of " << count;
+    }
+    // Back to a record of an earlier block, and the one after it without a seek.
+    seekRecord(file, 0);
+    readRecord(file, record);
+    EXPECT_TRUE(std::equal(record, record + 85, bytes.begin()));
+    if (count > 1) {
+      readRecord(file, record);
+      EXPECT_TRUE(std::equal(record, record + 85, bytes.begin() + 85));
+    }
+    closeRecordFile(file);
+  }
+}
+
+TEST_F(RecordFileTest, RecordsCountedAtOpenReadAsWrittenWhenTheFileGrows) {
+  const board::Bytes bytes = numbered(2 * kPerBlock + 5, 85);
+  board::writeFile(drive.at("d/f.mdb"),
+                   board::Bytes(bytes.begin(), bytes.begin() + 85 * kPerBlock));
+  ASSERT_EQ(openRecordFile(file, "\\d\\f.mdb", 85), 0);
+  const std::int64_t count = recordCount(file);
+  ASSERT_EQ(count, kPerBlock);
+  std::uint8_t record[85];
+  readRecord(file, record);
+  board::writeFile(drive.at("d/f.mdb"), bytes);  // grown while open
+  for (std::int64_t i = 1; i < count; ++i) {
+    readRecord(file, record);
+    ASSERT_TRUE(std::equal(record, record + 85, bytes.begin() + i * 85)) << "record " << i;
+  }
 }
 
 TEST_F(RecordFileTest, OpenReportsTheDosNumberAndLeavesTheFileClosed) {
@@ -129,6 +198,15 @@ TEST_F(RecordFileTest, FailuresEndTheRunWithTheirNumber) {
          readRecord(f, record);
        },
        100, "Runtime error 100 at 0021:0003.\r\n"},
+      {"a part record at the end is never read",
+       [](RecordFile& f) {
+         // 700 bytes: records 0 and 1, then 92 bytes of a third.
+         std::uint8_t record[304];
+         seekRecord(f, 1);
+         readRecord(f, record);
+         readRecord(f, record);
+       },
+       100, "Runtime error 100 at 0021:0003.\r\n"},
       {"read a closed file",
        [](RecordFile& f) {
          closeRecordFile(f);
@@ -157,6 +235,43 @@ TEST_F(RecordFileTest, FailuresEndTheRunWithTheirNumber) {
     });
     EXPECT_EQ(outcome.exitCode, c.exitCode) << c.what;
     EXPECT_EQ(outcome.standardOutput, c.report) << c.what;
+  }
+}
+
+TEST_F(RecordFileTest, AFileThatShrinksBetweenTwoBlocksEndsTheRunWith100AtTheRead) {
+  // The first block is held whole; the file then loses all but 10 records of
+  // the second, so the read that needs the second block comes up short.
+  const std::int64_t count = 2 * kPerBlock + 3;
+  const board::Bytes bytes = numbered(count, 85);
+  board::writeFile(drive.at("d/f.mdb"), bytes);
+  const struct {
+    const char* what;
+    std::int64_t keptBytes;
+    std::int64_t failsAt;
+  } cases[] = {
+      {"to the end of the first block", 85 * kPerBlock, kPerBlock},
+      {"into the second block", 85 * (kPerBlock + 10) + 40, kPerBlock + 10},
+      {"to a part record", 85 * kPerBlock + 84, kPerBlock},
+  };
+  for (const auto& c : cases) {
+    board::writeFile(drive.at("d/f.mdb"), bytes);
+    auto outcome = runInChild([&] {
+      RecordFile f;
+      if (openRecordFile(f, "\\d\\f.mdb", 85) != 0) return;
+      std::uint8_t record[85];
+      const std::int64_t counted = recordCount(f);
+      for (std::int64_t i = 0; i < counted; ++i) {
+        if (i == 1) ftruncate(static_cast<int>(f.handle), c.keptBytes);
+        seekRecord(f, i);
+        readRecord(f, record);
+        // Every record delivered is the one written; the report says where
+        // it stopped.
+        if (!std::equal(record, record + 85, bytes.begin() + i * 85)) _exit(50);
+        if (i + 1 == c.failsAt) platform::writeStandardOutput("last ", 5);
+      }
+    });
+    EXPECT_EQ(outcome.exitCode, 100) << c.what;
+    EXPECT_EQ(outcome.standardOutput, "last Runtime error 100 at 0021:0003.\r\n") << c.what;
   }
 }
 

@@ -1,6 +1,5 @@
 #include "platform/posix/dos_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/directory_names.h"
 
 namespace platform {
 namespace {
@@ -25,15 +25,6 @@ char driveRoot[kHostPathRoom];
 char resolvedRelativeSetting[kHostPathRoom];
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const char* name, const char* text, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (name[i] == '\0' || foldCase(name[i]) != foldCase(text[i])) return false;
-  }
-  return name[length] == '\0';
-}
 
 bool append(char* path, std::size_t* used, const char* text, std::size_t length) {
   if (*used + length + 1 >= kHostPathRoom) return false;
@@ -64,27 +55,31 @@ bool collectComponents(const char* text, Component* parts, int* count) {
 
 // Appends "/name" to `path`, where name is the entry of the directory `path`
 // that matches `part`: an exact match, else the first case-insensitive match
-// in byte order. Returns false when no entry matches.
-bool appendMatch(char* path, std::size_t* used, const Component& part) {
+// in byte order. Returns false when no entry matches. `useKept` lets a listing
+// of the directory kept from an earlier miss answer.
+bool appendMatch(char* path, std::size_t* used, const Component& part, bool useKept) {
   std::size_t base = *used;
   if (!append(path, used, "/", 1) || !append(path, used, part.text, part.length)) return false;
   struct stat info;
   if (lstat(path, &info) == 0) return true;
 
-  path[base] = '\0';
-  DIR* dir = opendir(base == 0 ? "/" : path);
-  *used = base;
-  if (dir == nullptr) return false;
-  char best[NAME_MAX + 1] = "";
-  bool found = false;
-  while (dirent* entry = readdir(dir)) {
-    if (!sameIgnoringCase(entry->d_name, part.text, part.length)) continue;
-    if (!found || std::strcmp(entry->d_name, best) < 0) {
-      std::strcpy(best, entry->d_name);
-      found = true;
-    }
+  // The name in capitals, as emulators store DOS names, is the first of all
+  // its case-insensitive matches in byte order (a capital sorts before its
+  // small letter): when it exists in a directory that could be listed, no
+  // listing is needed.
+  for (std::size_t i = base + 1; i < *used; ++i) {
+    if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
   }
-  closedir(dir);
+  const bool inCapitals = lstat(path, &info) == 0;
+  path[base] = '\0';
+  if (inCapitals && access(base == 0 ? "/" : path, R_OK) == 0) {
+    path[base] = '/';
+    return true;
+  }
+
+  char best[NAME_MAX + 1];
+  bool found = findNameIgnoringCase(base == 0 ? "/" : path, part.text, part.length, useKept, best);
+  *used = base;
   if (!found) {
     append(path, used, "/", 1);
     append(path, used, part.text, part.length);
@@ -150,7 +145,9 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath)
   if (!append(hostPath, &used, root, rootLength)) return 3;
   for (int i = 0; i < count; ++i) {
     bool last = i == count - 1;
-    bool found = appendMatch(hostPath, &used, parts[i]);
+    // A file about to be created is looked for afresh: the program's own
+    // files come and go in their directories.
+    bool found = appendMatch(hostPath, &used, parts[i], !(last && use == PathUse::kNewFile));
     if (!last || use == PathUse::kDirectory) {
       if (!found || !isDirectory(hostPath)) return 3;
     } else if (!found && use == PathUse::kExistingFile) {

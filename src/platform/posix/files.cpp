@@ -51,12 +51,16 @@ std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint
                      std::uint32_t* got) {
   *got = 0;
   if (offset < 0) return 100;
-  ssize_t result;
-  do {
-    result = pread(static_cast<int>(handle), buffer, count, offset);
-  } while (result < 0 && errno == EINTR);
-  if (result < 0) return dosErrorFromErrno(errno, Transfer::kRead);
-  *got = static_cast<std::uint32_t>(result);
+  // A read of a block goes on after a short read until the count or the end
+  // of the file, so that a record is never split by the host.
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (*got < count) {
+    ssize_t result = pread(static_cast<int>(handle), bytes + *got, count - *got, offset + *got);
+    if (result < 0 && errno == EINTR) continue;
+    if (result < 0) return dosErrorFromErrno(errno, Transfer::kRead);
+    if (result == 0) break;
+    *got += static_cast<std::uint32_t>(result);
+  }
   return 0;
 }
 

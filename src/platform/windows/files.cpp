@@ -45,16 +45,23 @@ std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint
                      std::uint32_t* got) {
   *got = 0;
   if (offset < 0) return 100;
-  OVERLAPPED at = {};
-  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
-  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
-  DWORD read = 0;
-  if (!ReadFile(reinterpret_cast<HANDLE>(handle), buffer, count, &read, &at)) {
-    // A read at or past the end is a short read, not an error.
-    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-    return lastDosError(Transfer::kRead);
+  // A read of a block goes on after a short read until the count or the end
+  // of the file, so that a record is never split by the host.
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (*got < count) {
+    const std::uint64_t at = static_cast<std::uint64_t>(offset) + *got;
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD read = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle), bytes + *got, count - *got, &read, &where)) {
+      // A read at or past the end is a short read, not an error.
+      if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+      return lastDosError(Transfer::kRead);
+    }
+    if (read == 0) return 0;
+    *got += read;
   }
-  *got = read;
   return 0;
 }
 

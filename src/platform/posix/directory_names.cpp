@@ -1,0 +1,188 @@
+// A small cache of directory listings for the case-insensitive lookup. A
+// directory read for one lookup that missed its exact name answers the later
+// misses in it from its sorted names, so a folder of 100,000 entries is read
+// once, not once per file list. The storage is fixed: when a listing does not
+// fit beside those kept, all are dropped; one that does not fit at all is read
+// afresh for every lookup, as without the cache. A kept listing is used only
+// while the directory's identity and change times are those it was read with.
+#include "platform/posix/directory_names.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+constexpr int kMaxDirectories = 16;
+constexpr std::size_t kNameRoom = 8u << 20;  // bytes of names, each ended by a zero
+constexpr std::uint32_t kMaxEntries = 262144;
+
+struct KeptDirectory {
+  char path[kHostPathRoom];
+  dev_t device;
+  ino_t inode;
+  timespec modified;
+  timespec changed;
+  std::uint32_t first;  ///< in `entries`
+  std::uint32_t count;
+};
+
+KeptDirectory directories[kMaxDirectories];
+/// The last directory too large to keep, so it is not read twice per lookup.
+KeptDirectory oversized;
+int directoryCount = 0;
+char names[kNameRoom];
+std::size_t namesUsed = 0;
+/// Per entry, the folded hash of its name above its offset into `names`;
+/// sorted within each directory.
+std::uint64_t entries[kMaxEntries];
+std::uint32_t entriesUsed = 0;
+
+unsigned char foldCase(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// A hash of a name with its ASCII letters folded to lower case (FNV-1a).
+std::uint32_t foldedHash(const char* text, std::size_t length) {
+  std::uint32_t hash = 2166136261u;
+  for (std::size_t i = 0; i < length; ++i) {
+    hash = (hash ^ foldCase(static_cast<unsigned char>(text[i]))) * 16777619u;
+  }
+  return hash;
+}
+
+// Whether a name equals a text of `length` bytes but for case: 0 when it does.
+int compareFolded(const char* name, const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char fx = foldCase(static_cast<unsigned char>(name[i]));
+    unsigned char fy = foldCase(static_cast<unsigned char>(text[i]));
+    if (fx != fy) return fx < fy ? -1 : 1;  // a name's end (0) sorts first
+  }
+  return name[length] == '\0' ? 0 : 1;
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool unchanged(const KeptDirectory& kept, const struct stat& info) {
+  return kept.device == info.st_dev && kept.inode == info.st_ino &&
+         sameTime(kept.modified, info.st_mtim) && sameTime(kept.changed, info.st_ctim);
+}
+
+void forgetAll() {
+  directoryCount = 0;
+  namesUsed = 0;
+  entriesUsed = 0;
+}
+
+// Reads the directory into the cache as its last listing; null when it
+// cannot be read or does not fit even in an empty cache.
+const KeptDirectory* readListing(const char* directory, const struct stat& info, bool retried) {
+  if (std::strlen(directory) >= kHostPathRoom) return nullptr;
+  if (directoryCount == kMaxDirectories) forgetAll();
+  DIR* dir = opendir(directory);
+  if (dir == nullptr) return nullptr;
+  KeptDirectory& kept = directories[directoryCount];
+  kept.first = entriesUsed;
+  kept.count = 0;
+  const std::size_t namesAtStart = namesUsed;
+  bool fits = true;
+  while (dirent* entry = readdir(dir)) {
+    const std::size_t size = std::strlen(entry->d_name) + 1;
+    if (namesUsed + size > kNameRoom || entriesUsed == kMaxEntries) {
+      fits = false;
+      break;
+    }
+    std::memcpy(names + namesUsed, entry->d_name, size);
+    entries[entriesUsed++] = std::uint64_t{foldedHash(entry->d_name, size - 1)} << 32 | namesUsed;
+    namesUsed += size;
+    ++kept.count;
+  }
+  closedir(dir);
+  if (!fits) {
+    namesUsed = namesAtStart;
+    entriesUsed = kept.first;
+    if (retried || directoryCount == 0) return nullptr;
+    forgetAll();
+    return readListing(directory, info, true);
+  }
+  std::sort(entries + kept.first, entries + kept.first + kept.count);
+  std::strcpy(kept.path, directory);
+  kept.device = info.st_dev;
+  kept.inode = info.st_ino;
+  kept.modified = info.st_mtim;
+  kept.changed = info.st_ctim;
+  ++directoryCount;
+  return &kept;
+}
+
+// The listing of the directory, kept or read now; null when there is none.
+const KeptDirectory* listing(const char* directory) {
+  struct stat info;
+  if (stat(directory, &info) != 0) return nullptr;
+  for (int i = 0; i < directoryCount; ++i) {
+    KeptDirectory& kept = directories[i];
+    if (std::strcmp(kept.path, directory) != 0) continue;
+    if (unchanged(kept, info)) return &kept;
+    forgetAll();  // changed since it was read
+    break;
+  }
+  if (std::strcmp(oversized.path, directory) == 0 && unchanged(oversized, info)) return nullptr;
+  const KeptDirectory* read = readListing(directory, info, false);
+  if (read == nullptr && std::strlen(directory) < kHostPathRoom) {
+    std::strcpy(oversized.path, directory);
+    oversized.device = info.st_dev;
+    oversized.inode = info.st_ino;
+    oversized.modified = info.st_mtim;
+    oversized.changed = info.st_ctim;
+  }
+  return read;
+}
+
+// The old way: one pass over the directory for this lookup alone.
+bool scanDirectory(const char* directory, const char* text, std::size_t length, char* name) {
+  DIR* dir = opendir(directory);
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (dirent* entry = readdir(dir)) {
+    if (compareFolded(entry->d_name, text, length) != 0) continue;
+    if (!found || std::strcmp(entry->d_name, name) < 0) {
+      std::strcpy(name, entry->d_name);
+      found = true;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+bool findNameIgnoringCase(const char* directory, const char* text, std::size_t length, bool useKept,
+                          char* name) {
+  const KeptDirectory* kept = useKept ? listing(directory) : nullptr;
+  if (kept == nullptr) return scanDirectory(directory, text, length, name);
+  const std::uint64_t hash = std::uint64_t{foldedHash(text, length)} << 32;
+  const std::uint64_t* last = entries + kept->first + kept->count;
+  bool found = false;
+  const std::uint64_t* first = entries + kept->first;
+  for (const std::uint64_t* at = std::lower_bound(first, last, hash);
+       at != last && (*at & ~std::uint64_t{0xFFFFFFFF}) == hash; ++at) {
+    const char* entry = names + (*at & 0xFFFFFFFF);
+    if (compareFolded(entry, text, length) != 0) continue;
+    if (!found || std::strcmp(entry, name) < 0) {
+      std::strcpy(name, entry);
+      found = true;
+    }
+  }
+  return found;
+}
+
+}  // namespace platform

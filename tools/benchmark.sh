@@ -1,0 +1,187 @@
+#!/usr/bin/env bash
+# Times tallyup on large generated boards against the floors of its work, run
+# by hand (never by CI). Needs hyperfine, tmux and python3; wine for the
+# Windows figures. Prints medians, ratios and the bytes sent to the terminal.
+#   tools/benchmark.sh [BUILD_DIR] [WORK_DIR]
+# BUILD_DIR holds tallyup, read_floor and make_sample_board (default build);
+# build-win/tallyup.exe is timed under wine when it exists. TALLYUP may name
+# another tallyup binary to time (a build of an earlier commit), TALLYUP_EXE
+# another tallyup.exe; ONLY a few of the sections "headless case memory pane bytes
+# wine"; RUNS the runs per figure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build}")
+work=$(realpath -m "${2:-/tmp/tallyup-bench}")
+tallyup=$(realpath "${TALLYUP:-$build/tallyup}")
+windows_exe=$(realpath -m "${TALLYUP_EXE:-build-win/tallyup.exe}")
+runs=${RUNS:-10}
+mkdir -p "$work"
+
+# ---------------------------------------------------------------- boards
+board() {  # name areas files users
+  [ -f "$work/$1/vandor/brixdata/filebase.dat" ] && return
+  echo "building board $1 ($2 x $3 files, $4 users)"
+  "$build/make_sample_board" "$work/$1" "$2" "$3" "$4"
+}
+board big 200 5000 20000
+board users200k 10 100 200000
+board users2k 10 100 2000
+board files50k 10 50000 2
+board files500 10 500 2
+[ -f "$work/sample/vandor/brixdata/filebase.dat" ] || "$build/make_sample_board" "$work/sample"
+
+# 200 areas in a folder of 100,000 entries: once in exact case, once with
+# every file list's name in capitals on the disk, once in mixed case.
+case_board() {  # name upper
+  [ -f "$work/$1/vandor/brixdata/filebase.dat" ] && return
+  echo "building board $1 (200 areas among 100,000 entries)"
+  "$build/make_sample_board" "$work/$1" 200 10 2
+  (cd "$work/$1/vandor/files" && seq -f "filler%06g.txt" 1 99800 | xargs touch)
+  case $2 in
+    upper) (cd "$work/$1/vandor/files" && for f in area*.mdb; do mv "$f" "${f^^}"; done) ;;
+    mixed) (cd "$work/$1/vandor/files" && for f in area*.mdb; do mv "$f" "${f^}"; done) ;;
+  esac
+}
+case_board case_exact exact
+case_board case_upper upper
+case_board case_mixed mixed
+
+# 1,000 records of each kind, and the same board with 10,000,000 of each
+# (sparse files: their records are zeros and cost no disk).
+if [ ! -f "$work/mem10m/vandor/brixdata/filebase.dat" ]; then
+  echo "building boards mem1k and mem10m"
+  "$build/make_sample_board" "$work/mem1k" 1 1000 1000
+  "$build/make_sample_board" "$work/mem10m" 1 1000 1000
+  truncate -s $((85 * 10000000)) "$work/mem10m/vandor/files/area0.mdb"
+  truncate -s $((548 * 10000000)) "$work/mem10m/vandor/brixdata/brixuser.dat"
+fi
+
+# ---------------------------------------------------------------- helpers
+want() { [[ " ${ONLY:-headless case memory pane bytes wine} " == *" $1 "* ]]; }
+median() {  # json file -> median seconds of the first command
+  python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$1"
+}
+ms() { python3 -c 'import sys; print("%.1f ms" % (float(sys.argv[1]) * 1000))' "$1"; }
+ratio() { python3 -c 'import sys; print("%.2f x" % (float(sys.argv[1]) / float(sys.argv[2])))' "$1" "$2"; }
+
+headless() {  # name json command...
+  local json=$work/$1.json
+  shift
+  hyperfine -N -w 2 -r "$runs" --style none --export-json "$json" "$*" >/dev/null 2>&1
+  median "$json"
+}
+run_headless() {  # board -> median seconds of tallyup with no terminal
+  headless "headless-$1" setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$1" "$tallyup"
+}
+
+# tallyup timed by hyperfine inside a detached 80 x 25 tmux pane: the
+# program draws on that pane's terminal.
+run_pane() {  # board -> median seconds
+  local json=$work/pane-$1.json socket=tallyup-bench-$$
+  rm -f "$json"
+  tmux -L "$socket" new-session -d -x 80 -y 25 \
+    "hyperfine -N -w 2 -r $runs --style none --export-json $json \
+      'env -u COMSPEC TALLYUP_DRIVE=$work/$1 $tallyup' >/dev/null 2>&1; \
+     tmux -L $socket wait-for -S done"
+  tmux -L "$socket" wait-for done
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  median "$json"
+}
+
+# Bytes one run sends to an 80 x 25 tmux pane, as tmux's pipe-pane sees them.
+pane_bytes() {  # board -> bytes
+  local out=$work/bytes-$1 socket=tallyup-bytes-$$
+  rm -f "$out"
+  tmux -L "$socket" new-session -d -x 80 -y 25 \
+    "tmux -L $socket wait-for go; env -u COMSPEC TALLYUP_DRIVE=$work/$1 $tallyup; \
+     sleep 0.3; tmux -L $socket wait-for -S done"
+  tmux -L "$socket" pipe-pane -o "cat > $out"
+  tmux -L "$socket" wait-for -S go
+  tmux -L "$socket" wait-for done
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  stat -c %s "$out"
+}
+
+# ---------------------------------------------------------------- headless
+if want headless; then
+echo
+echo "== headless, 200 x 5,000 files + 20,000 users (median of $runs)"
+# The floors start the way tallyup does (setsid and env before it), so the
+# ratio is the program's own and not its start-up's.
+floor_record=$(headless floor-record setsid -w env -u COMSPEC "$build/read_floor" "$work/big")
+floor_block=$(headless floor-block setsid -w env -u COMSPEC "$build/read_floor" "$work/big" 65536)
+big=$(run_headless big)
+echo "read_floor, one record per read  $(ms "$floor_record")"
+echo "read_floor, 64 KiB per read      $(ms "$floor_block")"
+echo "tallyup                          $(ms "$big")   $(ratio "$big" "$floor_block") the block floor"
+
+fi
+
+if want case; then
+echo
+echo "== case-insensitive lookup, 200 areas among 100,000 entries"
+exact=$(run_headless case_exact)
+upper=$(run_headless case_upper)
+mixed=$(run_headless case_mixed)
+echo "exact case                       $(ms "$exact")"
+echo "every name in capitals           $(ms "$upper")   $(ratio "$upper" "$exact") exact case"
+echo "every name in mixed case         $(ms "$mixed")   $(ratio "$mixed" "$exact") exact case"
+
+fi
+
+if want memory; then
+echo
+echo "== memory (largest resident set)"
+for name in mem1k mem10m; do
+  kb=$(setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$name" /usr/bin/time -f %M "$tallyup" 2>&1 >/dev/null | tail -1)
+  echo "$name  $kb KiB"
+done
+fi
+
+if want pane; then
+echo
+echo "== inside an 80 x 25 tmux pane"
+big=${big:-$(run_headless big)}
+pane_big=$(run_pane big)
+echo "200 x 5,000 + 20,000 users       $(ms "$pane_big")   $(ratio "$pane_big" "$big") headless"
+users=$(run_headless users200k)
+pane_users=$(run_pane users200k)
+echo "10 x 100 + 200,000 users         $(ms "$pane_users")   $(ratio "$pane_users" "$users") headless ($(ms "$users"))"
+
+fi
+
+if want bytes; then
+echo
+echo "== bytes sent to the terminal (80 x 25 tmux pane)"
+for pair in files500:files50k users2k:users200k; do
+  small=${pair%%:*} large=${pair##*:}
+  a=$(pane_bytes "$small")
+  b=$(pane_bytes "$large")
+  printf '%-10s %9d bytes   %-10s %9d bytes   difference %d\n' "$small" "$a" "$large" "$b" $((b - a))
+done
+
+fi
+
+# ---------------------------------------------------------------- wine
+if want wine && [ -f "$windows_exe" ] && command -v wine >/dev/null; then
+  echo
+  echo "== under wine (median of 5)"
+  prefix=$work/wineprefix
+  export HOME=$prefix WINEPREFIX=$prefix WINEDEBUG=-all
+  export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+  mkdir -p "$prefix"
+  wineserver -p60
+  [ -d "$prefix/drive_c" ] || timeout 240 wine wineboot -i </dev/null >/dev/null 2>&1
+  cp "$windows_exe" "$prefix/drive_c/tallyup.exe"
+  wine_run() {  # board -> median seconds; the board is drive D: and current
+    ln -sfn "$work/$1" "$prefix/dosdevices/d:"
+    (cd "$work/$1" && hyperfine -N -w 1 -r 5 --style none --export-json "$work/wine-$1.json" \
+      "wine $prefix/drive_c/tallyup.exe" >/dev/null 2>&1)
+    median "$work/wine-$1.json"
+  }
+  sample=$(wine_run sample)
+  wine_big=$(wine_run big)
+  echo "bundled sample board             $(ms "$sample")"
+  echo "200 x 5,000 + 20,000 users       $(ms "$wine_big")   $(ratio "$wine_big" "$sample") the sample board"
+  wineserver -k || true
+fi
