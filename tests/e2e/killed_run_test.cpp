@@ -17,6 +17,7 @@
 #include "support/kill_at_write.h"
 #include "support/run_tallyup.h"
 #include "support/temp_drive.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -32,19 +33,6 @@ board::Board boardWith(const std::string& uploader, std::uint16_t downloads) {
 
 BulletinValues valuesOf(const std::string& uploader, std::int64_t downloads) {
   return {uploader, "Bob Burns", "Bob Burns", "TWO.ZIP", 2, 2, " K", 3 + downloads, 0};
-}
-
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 struct Bulletins {

@@ -17,6 +17,7 @@
 
 #include "board/board_writer.h"
 #include "support/fake_interpreter.h"
+#include "support/finished_screen.h"
 #include "support/run_tallyup.h"
 #include "support/temp_drive.h"
 #include "support/text_lines.h"
@@ -45,14 +46,6 @@ bool waitFor(const std::function<bool()>& condition, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return condition();
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
 }
 
 bool holdsTemporary(const std::string& folder) {
@@ -269,19 +262,7 @@ TEST(StoppedFromOutside, TheSuspendKeyGivesTheTerminalBackAndFgRedrawsTheScreen)
   auto rows = pane.rows();
   ASSERT_GE(rows.size(), 25u);
   EXPECT_EQ(rows[8], std::string(26, ' ') + "Copyright (c) 2026 The tallyup developers");
-  const std::vector<std::string> expected = {"   Gathering data from: \\vandor\\files\\games",
-                                             "",
-                                             "   Searching User # 2",
-                                             "",
-                                             "   Compiling ANSI Data....",
-                                             "",
-                                             "   Compiling ASCII Data....",
-                                             "",
-                                             "   Compiling Tel-QZ Data....",
-                                             "",
-                                             "",
-                                             "",
-                                             ""};
+  const std::vector<std::string> expected = finishedRunRows("\\vandor\\files\\games", "2");
   for (std::size_t row = 12; row < 25; ++row) {
     EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
   }

@@ -20,6 +20,7 @@
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/temp_drive.h"
+#include "support/text_lines.h"
 
 namespace {
 
@@ -35,20 +36,6 @@ board::Board smallBoard() {
 }
 
 const BulletinValues kValues{"Ann Avery", "Bob Burns", "Bob Burns", "TWO.ZIP", 3, 3, " K", 13, 1};
-
-// The names in a folder, whatever they are.
-std::set<std::string> namesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
-bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 // What a reader may find in each bulletin: nothing yet, or a whole bulletin.
 struct BulletinCheck {

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "support/finished_screen.h"
 #include "support/run_tallyup.h"
 #include "support/temp_drive.h"
 #include "support/tmux_pane.h"
 
 namespace {
 
+using testing_support::finishedRunRows;
 using testing_support::readFile;
 using testing_support::shellQuoted;
 using testing_support::TempDrive;
@@ -74,19 +76,7 @@ TEST(Screen, NormalRunInATerminal) {
   auto rows = pane.rows();
   ASSERT_GE(rows.size(), 25u);
   expectBannerRows(rows);
-  const std::vector<std::string> expected = {"   Gathering data from: \\vandor\\files\\games",
-                                             "",
-                                             "   Searching User # 3",
-                                             "",
-                                             "   Compiling ANSI Data....",
-                                             "",
-                                             "   Compiling ASCII Data....",
-                                             "",
-                                             "   Compiling Tel-QZ Data....",
-                                             "",
-                                             "",
-                                             "",
-                                             ""};
+  const std::vector<std::string> expected = finishedRunRows("\\vandor\\files\\games", "3");
   for (std::size_t row = 12; row < 25; ++row) {
     EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
   }
@@ -252,19 +242,7 @@ TEST(Screen, ARunOverManyRecordsEndsWithTheExactFinalScreen) {
   auto rows = pane.rows();
   ASSERT_GE(rows.size(), 25u);
   expectBannerRows(rows);
-  const std::vector<std::string> expected = {"   Gathering data from: \\vandor\\files\\games",
-                                             "",
-                                             "   Searching User # 1999999",
-                                             "",
-                                             "   Compiling ANSI Data....",
-                                             "",
-                                             "   Compiling ASCII Data....",
-                                             "",
-                                             "   Compiling Tel-QZ Data....",
-                                             "",
-                                             "",
-                                             "",
-                                             ""};
+  const std::vector<std::string> expected = finishedRunRows("\\vandor\\files\\games", "1999999");
   for (std::size_t row = 12; row < 25; ++row) {
     EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace testing_support {
@@ -23,6 +24,9 @@ class TempDrive {
 
 /// Every regular file below `folder`, by its path relative to it, with its bytes.
 std::map<std::string, std::string> snapshotFiles(const std::string& folder);
+
+/// The names in a folder (not below it), whatever they are.
+std::set<std::string> namesIn(const std::string& folder);
 
 /// A whole file's bytes ("" when it cannot be read).
 std::string readFile(const std::string& path);

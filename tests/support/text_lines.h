@@ -1,4 +1,4 @@
-// Splitting a file or a captured text into its lines.
+// Splitting a file or a captured text into its lines, and looking at its end.
 #pragma once
 
 #include <string>
@@ -17,6 +17,12 @@ inline std::vector<std::string> splitLines(const std::string& text,
     start = end + ending.size();
   }
   return lines;
+}
+
+/// True when `text` ends with `tail`.
+inline bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace testing_support
