@@ -48,6 +48,34 @@ std::string repeated(const std::string& glyph, int count) {
 }
 
 // The banner rows the art table asks for: widths and leading blanks.
+// Waits until the pane's row (counted from 0) shows `text`.
+bool waitForRowText(const TmuxPane& pane, std::size_t row, const std::string& text) {
+  for (int tries = 0; tries < 500; ++tries) {
+    auto rows = pane.rows();
+    if (rows.size() > row && rows[row].find(text) != std::string::npos) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
+// How often "^C" stands on the screen, and the column and row (from 1) of the
+// last one. The rows it is looked for on hold ASCII only, so a byte is a column.
+struct CaretC {
+  int found = 0, column = 0, row = 0;
+};
+CaretC findCaretC(const std::vector<std::string>& rows) {
+  CaretC caret;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t at = rows[row].find("^C"); at != std::string::npos;
+         at = rows[row].find("^C", at + 1)) {
+      ++caret.found;
+      caret.row = static_cast<int>(row) + 1;
+      caret.column = static_cast<int>(at) + 1;
+    }
+  }
+  return caret;
+}
+
 void expectBannerRows(const std::vector<std::string>& rows) {
   const int leading[] = {4, 3, 3, 3, 3, 3, 3, 4};
   for (int row = 0; row < 8; ++row) {
@@ -144,27 +172,14 @@ TEST(Screen, BreakDuringTheScanEndsWith255AndOneCaretC) {
   std::filesystem::resize_file(list, 85ull * 50'000'000);
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));
-  bool drawing = false;
-  for (int tries = 0; tries < 500 && !drawing; ++tries) {
-    auto rows = pane.rows();
-    drawing = rows.size() > 12 && rows[12].find("Gathering data from:") != std::string::npos;
-    if (!drawing) usleep(20000);
-  }
-  ASSERT_TRUE(drawing) << "the scan never showed its progress row";
+  ASSERT_TRUE(waitForRowText(pane, 12, "Gathering data from:"))
+      << "the scan never showed its progress row";
   pane.sendKey("C-c");
   ASSERT_EQ(exitStatus(scratch.path()), 255);
 
   auto rows = pane.rows();
   ASSERT_GE(rows.size(), 25u);
-  int found = 0, caretColumn = 0, caretRow = 0;
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    for (std::size_t at = rows[row].find("^C"); at != std::string::npos;
-         at = rows[row].find("^C", at + 1)) {
-      ++found;
-      caretRow = static_cast<int>(row) + 1;
-      caretColumn = static_cast<int>(at) + 1;  // rows 13 and 14 hold ASCII only
-    }
-  }
+  auto [found, caretColumn, caretRow] = findCaretC(rows);
   ASSERT_EQ(found, 1);
   // "^C" stands where one of the progress row's writes left the cursor: after
   // the blanking (column 51), its line end (row 14), the label (column 25) or
@@ -259,27 +274,14 @@ TEST(Screen, BreakDuringTheUserScanShowsCaretCAtTheModelsCursorOnTheModelsRow) {
   lengthen(drive.path(), "\\vandor\\brixdata\\brixuser.dat", 548ull * 50'000'000);
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));
-  bool drawing = false;
-  for (int tries = 0; tries < 500 && !drawing; ++tries) {
-    auto rows = pane.rows();
-    drawing = rows.size() > 14 && rows[14].find("Searching User #") != std::string::npos;
-    if (!drawing) usleep(20000);
-  }
-  ASSERT_TRUE(drawing) << "the user scan never showed its progress row";
+  ASSERT_TRUE(waitForRowText(pane, 14, "Searching User #"))
+      << "the user scan never showed its progress row";
   pane.sendKey("C-c");
   ASSERT_EQ(exitStatus(scratch.path()), 255);
 
   auto rows = pane.rows();
   ASSERT_GE(rows.size(), 25u);
-  int found = 0, caretColumn = 0, caretRow = 0;
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    for (std::size_t at = rows[row].find("^C"); at != std::string::npos;
-         at = rows[row].find("^C", at + 1)) {
-      ++found;
-      caretRow = static_cast<int>(row) + 1;
-      caretColumn = static_cast<int>(at) + 1;
-    }
-  }
+  auto [found, caretColumn, caretRow] = findCaretC(rows);
   ASSERT_EQ(found, 1);
   EXPECT_EQ(rows[12], "   Gathering data from: \\vandor\\files\\uploads");
   // The row as the model has it when the break is noticed, after one of the
