@@ -89,6 +89,21 @@ void expectBannerRows(const std::vector<std::string>& rows) {
   EXPECT_EQ(rows[11], "    " + repeated("─", 73));
 }
 
+// The whole screen a full run leaves: the banner, the rows below it, and the
+// cursor at column 1 of row 22.
+void expectFinishedScreen(const TmuxPane& pane, const std::string& lastArea,
+                          const std::string& lastUser) {
+  auto rows = pane.rows();
+  ASSERT_GE(rows.size(), 25u);
+  expectBannerRows(rows);
+  const std::vector<std::string> expected = finishedRunRows(lastArea, lastUser);
+  for (std::size_t row = 12; row < 25; ++row) {
+    EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
+  }
+  EXPECT_EQ(pane.cursorColumn(), 1);
+  EXPECT_EQ(pane.cursorRow(), 22);
+}
+
 TEST(Screen, NormalRunInATerminal) {
   TempDrive drive, scratch;
   board::Board b;
@@ -101,15 +116,7 @@ TEST(Screen, NormalRunInATerminal) {
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));
   ASSERT_EQ(exitStatus(scratch.path()), 0);
-  auto rows = pane.rows();
-  ASSERT_GE(rows.size(), 25u);
-  expectBannerRows(rows);
-  const std::vector<std::string> expected = finishedRunRows("\\vandor\\files\\games", "3");
-  for (std::size_t row = 12; row < 25; ++row) {
-    EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
-  }
-  EXPECT_EQ(pane.cursorColumn(), 1);
-  EXPECT_EQ(pane.cursorRow(), 22);
+  expectFinishedScreen(pane, "\\vandor\\files\\games", "3");
   EXPECT_EQ(readFile(scratch.path() + "/stdout"), "");
 
   // Colours of a few cells: foreground and the explicit black background.
@@ -254,15 +261,7 @@ TEST(Screen, ARunOverManyRecordsEndsWithTheExactFinalScreen) {
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));
   ASSERT_EQ(exitStatus(scratch.path()), 0);
-  auto rows = pane.rows();
-  ASSERT_GE(rows.size(), 25u);
-  expectBannerRows(rows);
-  const std::vector<std::string> expected = finishedRunRows("\\vandor\\files\\games", "1999999");
-  for (std::size_t row = 12; row < 25; ++row) {
-    EXPECT_EQ(rows[row], expected[row - 12]) << "row " << row + 1;
-  }
-  EXPECT_EQ(pane.cursorColumn(), 1);
-  EXPECT_EQ(pane.cursorRow(), 22);
+  expectFinishedScreen(pane, "\\vandor\\files\\games", "1999999");
 }
 
 TEST(Screen, BreakDuringTheUserScanShowsCaretCAtTheModelsCursorOnTheModelsRow) {
