@@ -15,8 +15,10 @@ constexpr unsigned kRetryMilliseconds = 20;
 
 void lockBoard() {
   if (platform::tryLockBoard(kLockedFolder) != platform::BoardLock::kBusy) return;
-  presentConsole();  // the screen is up to date while the run waits
   do {
+    // The screen stays up to date while the run waits (and is drawn again
+    // after a stop and a continue); unchanged, nothing is sent.
+    presentConsole();
     watchBreak();
     platform::sleepMilliseconds(kRetryMilliseconds);
   } while (platform::tryLockBoard(kLockedFolder) == platform::BoardLock::kBusy);
