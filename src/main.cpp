@@ -23,6 +23,7 @@ int main() {
   endLine();
   presentConsole();
   scanUsers(stats);
+  presentConsole();  // the last user row, while the bulletins are written
   lockBoard();
   writeAnsiBulletin(stats);
   showPhase("   Compiling ANSI Data....");

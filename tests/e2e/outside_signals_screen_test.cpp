@@ -138,6 +138,15 @@ TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal
   const int pid = numberIn(scratch.at("pid"));
   if (ending.phase == Phase::kScan) {
     ASSERT_TRUE(waitFor([&] { return hasOpen(pid, "big.mdb"); }, 30)) << "the scan never began";
+    // Its progress row is on the screen: from the next frame on nothing
+    // changes, since the row is redrawn with the same path.
+    ASSERT_TRUE(waitFor(
+        [&] {
+          auto rows = pane.rows();
+          return rows.size() > 12 && rows[12].find("\\vandor\\files\\big") != std::string::npos;
+        },
+        30))
+        << "the scan never showed its progress row";
   } else if (ending.phase == Phase::kWrite) {
     ASSERT_TRUE(waitFor([&] { return exists(scratch.at("pause/paused")); }, 30))
         << "no write paused";
