@@ -47,7 +47,12 @@ std::string repeated(const std::string& glyph, int count) {
   return text;
 }
 
-// The banner rows the art table asks for: widths and leading blanks.
+// Long record files that cost no disk: sparse, every record zeros (a file of
+// no downloads, a user of no calls), so they add rows of progress but no titles.
+void lengthen(const std::string& drive, const std::string& dosPath, std::uint64_t bytes) {
+  std::filesystem::resize_file(board::hostPath(drive, dosPath), bytes);
+}
+
 // Waits until the pane's row (counted from 0) shows `text`.
 bool waitForRowText(const TmuxPane& pane, std::size_t row, const std::string& text) {
   for (int tries = 0; tries < 500; ++tries) {
@@ -76,6 +81,7 @@ CaretC findCaretC(const std::vector<std::string>& rows) {
   return caret;
 }
 
+// The banner rows the art table asks for: widths and leading blanks.
 void expectBannerRows(const std::vector<std::string>& rows) {
   const int leading[] = {4, 3, 3, 3, 3, 3, 3, 4};
   for (int row = 0; row < 8; ++row) {
@@ -175,8 +181,7 @@ TEST(Screen, BreakDuringTheScanEndsWith255AndOneCaretC) {
   board::writeBoard(drive.path(), b);
   // A long file list that costs no disk: the scan is still drawing its
   // progress row when the key arrives.
-  std::string list = board::hostPath(drive.path(), "\\vandor\\files\\big.mdb");
-  std::filesystem::resize_file(list, 85ull * 50'000'000);
+  lengthen(drive.path(), "\\vandor\\files\\big.mdb", 85ull * 50'000'000);
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));
   ASSERT_TRUE(waitForRowText(pane, 12, "Gathering data from:"))
@@ -233,16 +238,6 @@ TEST(Screen, AFailedRunReportsAtTheCursorAndShowsNoPhaseText) {
   for (std::size_t row = 16; row < 25; ++row) EXPECT_EQ(rows[row], "") << "row " << row + 1;
   EXPECT_EQ(pane.cursorRow(), 17);
   EXPECT_EQ(pane.cursorColumn(), 1);
-}
-
-}  // namespace
-
-namespace {
-
-// Long record files that cost no disk: sparse, every record zeros (a file of
-// no downloads, a user of no calls), so they add rows of progress but no titles.
-void lengthen(const std::string& drive, const std::string& dosPath, std::uint64_t bytes) {
-  std::filesystem::resize_file(board::hostPath(drive, dosPath), bytes);
 }
 
 TEST(Screen, ARunOverManyRecordsEndsWithTheExactFinalScreen) {
