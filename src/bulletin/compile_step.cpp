@@ -4,10 +4,11 @@
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/bulletins.h"
 #include "console/console.h"
-#include "console/display.h"
 #include "core/environment.h"
 #include "core/run.h"
 #include "platform/platform.h"
+
+namespace bulletin {
 
 namespace {
 
@@ -16,16 +17,16 @@ constexpr char kBatchPath[] = "\\vandor\\qzdraw\\tallyup.bat";
 
 BulletinWriter batch;                     ///< the batch file while it is written
 platform::SavedDirectory savedDirectory;  ///< where the run was before the step
-ShortString<255> interpreterValue;        ///< COMSPEC as found
+text::ShortString<255> interpreterValue;  ///< COMSPEC as found
 char interpreterPath[256];                ///< the same, zero-terminated for the host
 
 // The compiler's name, one blank, the script's path without its extension.
 void writeBatchFile() {
   createBulletin(batch, kBatchPath);
-  writeText(batch, "@echo off");
-  endLine(batch);
-  writeText(batch, "qzcomp \\vandor\\english\\graphics\\tallyup");
-  endLine(batch);
+  appendText(batch, "@echo off");
+  appendLineEnd(batch);
+  appendText(batch, "qzcomp \\vandor\\english\\graphics\\tallyup");
+  appendLineEnd(batch);
   closeBulletin(batch);
 }
 
@@ -33,28 +34,32 @@ void writeBatchFile() {
 // too long to keep whole is a program that cannot be started: its first 255
 // characters may name another one.
 void runCommandInterpreter(const char* commandTail) {
-  bool cut = lookupEnvironment(platform::environmentBlock(), "comspec", interpreterValue);
+  bool cut = core::lookupEnvironment(platform::environmentBlock(), "comspec", interpreterValue);
   if (cut || interpreterValue.size() == 0) return;
   for (std::size_t i = 0; i < interpreterValue.size(); ++i) {
     interpreterPath[i] = static_cast<char>(interpreterValue.data()[i]);
   }
   interpreterPath[interpreterValue.size()] = '\0';
-  presentConsole();
+  console::presentConsole();
   platform::runInterpreter(interpreterPath, commandTail);
 }
 
 }  // namespace
 
-void compileScreenScript() {
+void prepareScreenScriptCompile() {
   writeBatchFile();
   platform::saveCurrentDirectory(&savedDirectory);
   if (std::uint16_t error = platform::changeDirectory(kCompilerDirectory)) {
-    failRun(error, kSiteCompileEnter);
+    core::failRun(error, core::kSiteCompileEnter);
   }
-  showPhase("   Compiling Tel-QZ Data....");
+}
+
+void compileScreenScript() {
   runCommandInterpreter("/C tallyup.bat > nul");
   runCommandInterpreter("/C del tallyup.bat > nul");
   if (std::uint16_t error = platform::restoreDirectory(&savedDirectory)) {
-    failRun(error, kSiteCompileRestore);
+    core::failRun(error, core::kSiteCompileRestore);
   }
 }
+
+}  // namespace bulletin

@@ -7,6 +7,8 @@
 
 #include "text/short_string.h"
 
+namespace console {
+
 /// Console start: the screen's size and the attribute found at start, break
 /// watching on. Nothing is drawn.
 void openConsole();
@@ -33,11 +35,13 @@ void moveTo(int column, int row);
 void writeText(const std::uint8_t* bytes, std::size_t count);
 void writeText(const char* text);
 template <std::size_t N>
-void writeText(const ShortString<N>& text) {
+void writeText(const text::ShortString<N>& text) {
   writeText(text.data(), text.size());
 }
 void writeNumber(std::int64_t value);
 void endLine();
-void toneOn(unsigned hertz);
-void toneOff();
-void delayMs(unsigned milliseconds);
+void startTone(unsigned hertz);
+void stopTone();
+void sleepMilliseconds(unsigned milliseconds);
+
+}  // namespace console

@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+namespace console {
+
 namespace {
 
 bool hasScreen = false;
@@ -108,3 +110,5 @@ void finishRenderer() {
   platform::closeScreen();
   hasScreen = false;
 }
+
+}  // namespace console

@@ -6,6 +6,8 @@
 
 #include "console/screen_model.h"
 
+namespace console {
+
 /// Starts knowing nothing of what the host's screen shows; without a screen
 /// nothing is handed on at all.
 void startRenderer(bool hasScreen);
@@ -36,3 +38,5 @@ void offerChanges(ScreenModel& model);
 /// Closes the host's screen (colour state reset, the cells and the cursor
 /// left as they are). The renderer hands on nothing afterwards.
 void finishRenderer();
+
+}  // namespace console

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-bool lookupEnvironment(const char* const* block, const char* name, ShortString<255>& value) {
+namespace core {
+
+bool lookupEnvironment(const char* const* block, const char* name, text::ShortString<255>& value) {
   char wanted[kEnvironmentNameRoom + 1];
   std::size_t length = 0;
   for (; name[length] != '\0' && length < kEnvironmentNameRoom; ++length) {
@@ -23,3 +25,5 @@ bool lookupEnvironment(const char* const* block, const char* name, ShortString<2
   }
   return false;
 }
+
+}  // namespace core

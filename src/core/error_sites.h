@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 /// A module number and a check number within it.
 struct ErrorSite {
   std::uint16_t module;
@@ -26,3 +28,5 @@ inline constexpr ErrorSite kSiteWriterClose{0x0031, 0x0003};   ///< the last byt
 inline constexpr ErrorSite kSiteCompileEnter{0x0035,
                                              0x0001};  ///< change to the compiler's directory
 inline constexpr ErrorSite kSiteCompileRestore{0x0035, 0x0002};  ///< back to the saved directory
+
+}  // namespace core

@@ -1,14 +1,17 @@
 #include "core/run.h"
 
-#include "console/console.h"
 #include "platform/platform.h"
 
+namespace core {
+
 namespace {
+
+CloseOnExit closer = nullptr;  ///< what closes on every way out (the console)
 
 // The shared exit path: show pending output, hand the break key back, then
 // leave without running any exit handler of the program's own.
 void closeRun() {
-  closeConsole();
+  if (closer != nullptr) closer();
   platform::restoreBreakHandler();
 }
 
@@ -26,8 +29,9 @@ void startRun() {
   platform::guardStandardStreams();
   platform::installBreakHandler();
   platform::takeOverOutsideSignals();
-  openConsole();
 }
+
+void closeOnExit(CloseOnExit close) { closer = close; }
 
 void endRun(std::uint8_t exitCode) {
   closeRun();
@@ -60,3 +64,5 @@ void failRun(std::uint16_t errorNumber, ErrorSite site) {
   platform::writeStandardOutput(line, sizeof line);
   platform::exitProcess(static_cast<std::uint8_t>(errorNumber & 0xFF));
 }
+
+}  // namespace core

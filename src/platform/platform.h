@@ -92,7 +92,7 @@ enum class BoardLock {
 BoardLock tryLockBoard(const char* dosFolder);
 
 /// Gives the board's lock back; nothing when it is not held.
-void unlockBoard();
+void releaseBoardLock();
 
 // ---------------------------------------------------------------- directories
 

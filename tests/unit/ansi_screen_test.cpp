@@ -14,6 +14,9 @@
 #include "platform/platform.h"
 #include "support/child_process.h"
 
+using namespace core;
+using namespace console;
+
 namespace {
 
 std::string sent;

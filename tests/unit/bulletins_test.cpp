@@ -15,6 +15,9 @@
 #include "support/temp_drive.h"
 #include "support/text_lines.h"
 
+using namespace core;
+using namespace bulletin;
+
 namespace {
 
 using testing_support::asciiFrame;

@@ -1,4 +1,4 @@
-#include "host/file_area_scan.h"
+#include "board/file_area_scan.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +10,10 @@
 #include "board/board_writer.h"
 #include "support/child_process.h"
 #include "support/temp_drive.h"
+
+using namespace core;
+using namespace text;
+using namespace board;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host/record_file.h"
+#include "board/record_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +10,8 @@
 #include "board/board_writer.h"
 #include "support/child_process.h"
 #include "support/temp_drive.h"
+
+using namespace board;
 
 namespace {
 

@@ -5,9 +5,13 @@
 
 #include <string>
 
-#include "host/file_area_scan.h"
-#include "host/user_scan.h"
+#include "board/file_area_scan.h"
+#include "board/user_scan.h"
 #include "support/temp_drive.h"
+
+using namespace core;
+using namespace text;
+using namespace board;
 
 namespace {
 

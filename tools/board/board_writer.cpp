@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "host/record_layouts.h"
+#include "board/record_layouts.h"
 
 namespace board {
 namespace {

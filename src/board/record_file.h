@@ -5,6 +5,8 @@
 
 #include "platform/platform.h"
 
+namespace board {
+
 /// Bytes asked of the host per read: the block of whole records a record
 /// file holds, so that a run over a file is one read per block, not per
 /// record.
@@ -46,3 +48,5 @@ void readRecord(RecordFile& file, std::uint8_t* buffer);
 /// Gives the handle back; the file can be opened again. Ends the run with
 /// the host's number when that fails, 103 when the file is not open.
 void closeRecordFile(RecordFile& file);
+
+}  // namespace board

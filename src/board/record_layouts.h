@@ -1,4 +1,4 @@
-// The host package's record files as far as tallyup reads them: sizes, field
+// The board package's record files as far as tallyup reads them: sizes, field
 // offsets and the fixed paths. Written down once; the reader, the sample-board
 // generator and the tests' fixture builder all use these.
 #pragma once
@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "text/short_string.h"
+
+namespace board {
 
 namespace layout {
 
@@ -48,19 +50,19 @@ inline constexpr std::size_t kDownloads = 436;  ///< signed 16-bit
 
 /// The fields of an area record that the scan uses.
 struct AreaRecord {
-  ShortString<layout::area::kDataPathRoom> dataPath;
+  text::ShortString<layout::area::kDataPathRoom> dataPath;
 };
 
 /// The fields of a file record that the scan uses.
 struct FileRecord {
-  ShortString<layout::file::kNameRoom> fileName;
+  text::ShortString<layout::file::kNameRoom> fileName;
   std::int32_t fileSize;
   std::uint16_t downloads;
 };
 
 /// The fields of a user record that the scan uses.
 struct UserRecord {
-  ShortString<layout::user::kNameRoom> userName;
+  text::ShortString<layout::user::kNameRoom> userName;
   std::int16_t calls;
   std::int16_t uploads;
   std::int16_t downloads;
@@ -70,3 +72,5 @@ struct UserRecord {
 AreaRecord decodeAreaRecord(const std::uint8_t* bytes);
 FileRecord decodeFileRecord(const std::uint8_t* bytes);
 UserRecord decodeUserRecord(const std::uint8_t* bytes);
+
+}  // namespace board

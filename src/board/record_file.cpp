@@ -1,11 +1,13 @@
 // Record files: the path cut before it reaches the platform, records read in
 // blocks of whole records and handed out one at a time, failures ending the
 // run.
-#include "host/record_file.h"
+#include "board/record_file.h"
 
 #include <cstring>
 
 #include "core/run.h"
+
+namespace board {
 
 namespace {
 
@@ -48,16 +50,16 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
 }
 
 std::int64_t recordCount(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordLength);
+  if (file.handle == platform::kNoHandle) core::failRun(kFileNotOpen, core::kSiteRecordLength);
   std::int64_t length = 0;
   if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
-    failRun(error, kSiteRecordLength);
+    core::failRun(error, core::kSiteRecordLength);
   }
   return length / file.recordSize;
 }
 
 void seekRecord(RecordFile& file, std::int64_t index) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordSeek);
+  if (file.handle == platform::kNoHandle) core::failRun(kFileNotOpen, core::kSiteRecordSeek);
   file.nextIndex = index;
 }
 
@@ -72,7 +74,7 @@ void readBlock(RecordFile& file, std::int64_t first) {
   if (first >= 0) {
     if (std::uint16_t error =
             platform::readAt(file.handle, first * file.recordSize, file.block, room, &got)) {
-      failRun(error, kSiteRecordRead);
+      core::failRun(error, core::kSiteRecordRead);
     }
   }
   file.blockFirst = first;
@@ -82,11 +84,11 @@ void readBlock(RecordFile& file, std::int64_t first) {
 }  // namespace
 
 const std::uint8_t* readRecordInPlace(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordRead);
+  if (file.handle == platform::kNoHandle) core::failRun(kFileNotOpen, core::kSiteRecordRead);
   const std::int64_t index = file.nextIndex;
   if (index < file.blockFirst || index >= file.blockFirst + file.blockCount) {
     readBlock(file, index);
-    if (file.blockCount == 0) failRun(kShortRead, kSiteRecordRead);
+    if (file.blockCount == 0) core::failRun(kShortRead, core::kSiteRecordRead);
   }
   file.nextIndex = index + 1;
   return file.block + (index - file.blockFirst) * file.recordSize;
@@ -97,8 +99,11 @@ void readRecord(RecordFile& file, std::uint8_t* buffer) {
 }
 
 void closeRecordFile(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordClose);
+  if (file.handle == platform::kNoHandle) core::failRun(kFileNotOpen, core::kSiteRecordClose);
   platform::Handle handle = file.handle;
   file.handle = platform::kNoHandle;
-  if (std::uint16_t error = platform::closeHandle(handle)) failRun(error, kSiteRecordClose);
+  if (std::uint16_t error = platform::closeHandle(handle))
+    core::failRun(error, core::kSiteRecordClose);
 }
+
+}  // namespace board
