@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "board/dos_paths.h"
 #include "board/record_file.h"
 #include "board/record_layouts.h"
 #include "console/display.h"
@@ -19,12 +20,11 @@ RecordFile areaList;
 RecordFile fileList;
 
 /// dataPath followed by ".mdb" and a zero byte.
-char fileListPath[layout::area::kDataPathRoom + sizeof layout::kFileListExtension];
+char fileListPath[layout::area::kDataPathRoom + sizeof kFileListExtension];
 
 void formFileListPath(const text::ShortString<layout::area::kDataPathRoom>& dataPath) {
   std::memcpy(fileListPath, dataPath.data(), dataPath.size());
-  std::memcpy(fileListPath + dataPath.size(), layout::kFileListExtension,
-              sizeof layout::kFileListExtension);
+  std::memcpy(fileListPath + dataPath.size(), kFileListExtension, sizeof kFileListExtension);
 }
 
 /// Adds every record of the open file list into the statistics.
@@ -50,7 +50,7 @@ void scanFileList(const AreaRecord& area, core::BoardStats& stats) {
 }  // namespace
 
 void scanFileAreas(core::BoardStats& stats) {
-  if (openRecordFile(areaList, layout::kAreaListPath, layout::area::kSize) != 0) {
+  if (openRecordFile(areaList, kAreaListPath, layout::area::kSize) != 0) {
     console::showMissingAreaList();
     core::endRun(1);
   }

@@ -17,12 +17,6 @@ constexpr std::size_t kPathLimit = 79;
 /// The cut path as the platform gets it.
 char openPath[kPathLimit + 1];
 
-/// The run-time number for an operation on a file that is not open.
-constexpr std::uint16_t kFileNotOpen = 103;
-
-/// The run-time number for a read that delivered less than one record.
-constexpr std::uint16_t kShortRead = 100;
-
 }  // namespace
 
 std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t recordSize) {
@@ -50,7 +44,8 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
 }
 
 std::int64_t recordCount(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) core::failRun(kFileNotOpen, core::kSiteRecordLength);
+  if (file.handle == platform::kNoHandle)
+    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordLength);
   std::int64_t length = 0;
   if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
     core::failRun(error, core::kSiteRecordLength);
@@ -59,7 +54,8 @@ std::int64_t recordCount(RecordFile& file) {
 }
 
 void seekRecord(RecordFile& file, std::int64_t index) {
-  if (file.handle == platform::kNoHandle) core::failRun(kFileNotOpen, core::kSiteRecordSeek);
+  if (file.handle == platform::kNoHandle)
+    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordSeek);
   file.nextIndex = index;
 }
 
@@ -84,11 +80,12 @@ void readBlock(RecordFile& file, std::int64_t first) {
 }  // namespace
 
 const std::uint8_t* readRecordInPlace(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) core::failRun(kFileNotOpen, core::kSiteRecordRead);
+  if (file.handle == platform::kNoHandle)
+    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordRead);
   const std::int64_t index = file.nextIndex;
   if (index < file.blockFirst || index >= file.blockFirst + file.blockCount) {
     readBlock(file, index);
-    if (file.blockCount == 0) core::failRun(kShortRead, core::kSiteRecordRead);
+    if (file.blockCount == 0) core::failRun(platform::kDosShortRead, core::kSiteRecordRead);
   }
   file.nextIndex = index + 1;
   return file.block + (index - file.blockFirst) * file.recordSize;
@@ -99,7 +96,8 @@ void readRecord(RecordFile& file, std::uint8_t* buffer) {
 }
 
 void closeRecordFile(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) core::failRun(kFileNotOpen, core::kSiteRecordClose);
+  if (file.handle == platform::kNoHandle)
+    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordClose);
   platform::Handle handle = file.handle;
   file.handle = platform::kNoHandle;
   if (std::uint16_t error = platform::closeHandle(handle))

@@ -1,5 +1,5 @@
-// The board package's record files as far as tallyup reads them: sizes, field
-// offsets and the fixed paths. Written down once; the reader, the sample-board
+// The board package's record files as far as tallyup reads them: sizes and field
+// offsets (the fixed paths are in dos_paths.h). Written down once; the reader, the sample-board
 // generator and the tests' fixture builder all use these.
 #pragma once
 
@@ -11,11 +11,6 @@
 namespace board {
 
 namespace layout {
-
-inline constexpr char kAreaListPath[] = "\\vandor\\brixdata\\filebase.dat";
-inline constexpr char kUserFilePath[] = "\\vandor\\brixdata\\brixuser.dat";
-/// Appended to an area's dataPath to name its file list.
-inline constexpr char kFileListExtension[] = ".mdb";
 
 /// One file area in the area list.
 namespace area {

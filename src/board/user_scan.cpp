@@ -1,6 +1,7 @@
 // The user scan: the first user with the most uploads, downloads and calls.
 #include "board/user_scan.h"
 
+#include "board/dos_paths.h"
 #include "board/record_file.h"
 #include "board/record_layouts.h"
 #include "console/display.h"
@@ -15,7 +16,7 @@ RecordFile userFile;
 }  // namespace
 
 void scanUsers(core::BoardStats& stats) {
-  if (openRecordFile(userFile, layout::kUserFilePath, layout::user::kSize) != 0) return;
+  if (openRecordFile(userFile, kUserFilePath, layout::user::kSize) != 0) return;
   const std::int64_t lastIndex = recordCount(userFile) - 1;
 
   std::int16_t maxDownloads = 0;

@@ -1,5 +1,6 @@
 // The colour bulletin for ANSI terminals: on a cleared 80-column screen it
 // draws the ASCII bulletin's 21 rows, coloured, each row erased to its end.
+#include "board/dos_paths.h"
 #include "bulletin/bulletin_parts.h"
 #include "bulletin/bulletins.h"
 #include "bulletin/logo.h"
@@ -88,7 +89,7 @@ void writeLogo() {
 }  // namespace
 
 void writeAnsiBulletin(const core::BoardStats& stats) {
-  createBulletin(writer, kAnsiBulletinPath);
+  createBulletin(writer, board::kAnsiBulletinPath);
   writeLogo();
   appendCopyrightText(writer);
   appendText(writer, kErase);

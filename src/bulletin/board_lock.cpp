@@ -4,6 +4,7 @@
 // goes on when the other has finished; the break key still ends it.
 #include "bulletin/board_lock.h"
 
+#include "board/dos_paths.h"
 #include "console/console.h"
 #include "platform/platform.h"
 
@@ -11,20 +12,19 @@ namespace bulletin {
 
 namespace {
 
-constexpr char kLockedFolder[] = "\\vandor\\english\\graphics";
 constexpr unsigned kRetryMilliseconds = 20;
 
 }  // namespace
 
 void lockBoard() {
-  if (platform::tryLockBoard(kLockedFolder) != platform::BoardLock::kBusy) return;
+  if (platform::tryLockBoard(board::kGraphicsFolder) != platform::BoardLock::kBusy) return;
   do {
     // The screen stays up to date while the run waits (and is drawn again
     // after a stop and a continue); unchanged, nothing is sent.
     console::presentConsole();
     console::watchBreak();
     platform::sleepMilliseconds(kRetryMilliseconds);
-  } while (platform::tryLockBoard(kLockedFolder) == platform::BoardLock::kBusy);
+  } while (platform::tryLockBoard(board::kGraphicsFolder) == platform::BoardLock::kBusy);
 }
 
 void unlockBoard() { platform::releaseBoardLock(); }

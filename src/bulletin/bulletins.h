@@ -6,10 +6,6 @@
 
 namespace bulletin {
 
-inline constexpr char kAnsiBulletinPath[] = "\\vandor\\english\\graphics\\tallyup.ans";
-inline constexpr char kAsciiBulletinPath[] = "\\vandor\\english\\graphics\\tallyup.asc";
-inline constexpr char kScreenScriptPath[] = "\\vandor\\english\\graphics\\tallyup.tqz";
-
 /// The colour screen, 23 lines.
 void writeAnsiBulletin(const core::BoardStats& stats);
 

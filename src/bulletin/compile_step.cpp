@@ -1,6 +1,7 @@
 // The compile step: a two-line batch file in the compiler's directory, run by
 // the command interpreter named by COMSPEC and then deleted by it, with the
 // directory the run started in made current again afterwards.
+#include "board/dos_paths.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/bulletins.h"
 #include "console/console.h"
@@ -12,9 +13,6 @@ namespace bulletin {
 
 namespace {
 
-constexpr char kCompilerDirectory[] = "\\vandor\\qzdraw";
-constexpr char kBatchPath[] = "\\vandor\\qzdraw\\tallyup.bat";
-
 BulletinWriter batch;                     ///< the batch file while it is written
 platform::SavedDirectory savedDirectory;  ///< where the run was before the step
 text::ShortString<255> interpreterValue;  ///< COMSPEC as found
@@ -22,10 +20,10 @@ char interpreterPath[256];                ///< the same, zero-terminated for the
 
 // The compiler's name, one blank, the script's path without its extension.
 void writeBatchFile() {
-  createBulletin(batch, kBatchPath);
+  createBulletin(batch, board::kBatchPath);
   appendText(batch, "@echo off");
   appendLineEnd(batch);
-  appendText(batch, "qzcomp \\vandor\\english\\graphics\\tallyup");
+  appendText(batch, board::kCompileCommand);
   appendLineEnd(batch);
   closeBulletin(batch);
 }
@@ -49,7 +47,7 @@ void runCommandInterpreter(const char* commandTail) {
 void prepareScreenScriptCompile() {
   writeBatchFile();
   platform::saveCurrentDirectory(&savedDirectory);
-  if (std::uint16_t error = platform::changeDirectory(kCompilerDirectory)) {
+  if (std::uint16_t error = platform::changeDirectory(board::kCompilerFolder)) {
     core::failRun(error, core::kSiteCompileEnter);
   }
 }

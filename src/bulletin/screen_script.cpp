@@ -1,5 +1,6 @@
 // The graphics screen script that the board package's compiler turns into a screen:
 // 41 command lines, the last eight ending in the statistics.
+#include "board/dos_paths.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/bulletins.h"
 #include "core/copyright.h"
@@ -63,7 +64,7 @@ void writeNumberLine(const char* command, std::int64_t value) {
 }  // namespace
 
 void writeScreenScript(const core::BoardStats& stats) {
-  createBulletin(writer, kScreenScriptPath);
+  createBulletin(writer, board::kScreenScriptPath);
   for (const char* line : kFixedLines) {
     if (line == nullptr) {
       appendText(writer, "BIT,385,5,SYS_7X16,");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "board/dos_paths.h"
 #include "board/record_layouts.h"
 
 namespace board {
@@ -96,7 +97,7 @@ void writeBoard(const std::string& drive, const Board& board) {
     for (const File& file : area.files) {
       append(fileList, fileRecord(file.name, file.size, file.downloads));
     }
-    writeFile(hostPath(drive, area.dataPath + layout::kFileListExtension), fileList);
+    writeFile(hostPath(drive, area.dataPath + kFileListExtension), fileList);
   }
   if (board.hasAreaList) writeFile(drive + "/vandor/brixdata/filebase.dat", areaList);
 

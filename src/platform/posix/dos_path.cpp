@@ -136,22 +136,22 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath)
   if (!isSeparator(text[0]) && getcwd(currentDirectory, sizeof currentDirectory) != nullptr &&
       std::strncmp(currentDirectory, root, rootLength) == 0 &&
       (currentDirectory[rootLength] == '/' || currentDirectory[rootLength] == '\0')) {
-    if (!collectComponents(currentDirectory + rootLength, parts, &count)) return 3;
+    if (!collectComponents(currentDirectory + rootLength, parts, &count)) return kDosPathNotFound;
   }
-  if (!collectComponents(text, parts, &count)) return 3;
+  if (!collectComponents(text, parts, &count)) return kDosPathNotFound;
 
   std::size_t used = 0;
   hostPath[0] = '\0';
-  if (!append(hostPath, &used, root, rootLength)) return 3;
+  if (!append(hostPath, &used, root, rootLength)) return kDosPathNotFound;
   for (int i = 0; i < count; ++i) {
     bool last = i == count - 1;
     // A file about to be created is looked for afresh: the program's own
     // files come and go in their directories.
     bool found = appendMatch(hostPath, &used, parts[i], !(last && use == PathUse::kNewFile));
     if (!last || use == PathUse::kDirectory) {
-      if (!found || !isDirectory(hostPath)) return 3;
+      if (!found || !isDirectory(hostPath)) return kDosPathNotFound;
     } else if (!found && use == PathUse::kExistingFile) {
-      return 2;
+      return kDosFileNotFound;
     }
   }
   if (used == 0) append(hostPath, &used, "/", 1);

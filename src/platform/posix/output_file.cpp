@@ -145,7 +145,7 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
       if (stat(target, &info) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
     }
     exists = true;
-    if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return 5;
+    if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
   }
 
   directoryOf(file->finalPath, directory);
@@ -184,17 +184,17 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
 }
 
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
-  if (file->handle == kNoHandle) return 6;
+  if (file->handle == kNoHandle) return kDosInvalidHandle;
   ssize_t written;
   do {
     written = write(static_cast<int>(file->handle), bytes, count);
   } while (written < 0 && errno == EINTR);
   if (written < 0) return dosErrorFromErrno(errno, Transfer::kWrite);
-  return static_cast<std::uint32_t>(written) < count ? 101 : 0;
+  return static_cast<std::uint32_t>(written) < count ? kDosShortWrite : kDosOk;
 }
 
 std::uint16_t finishOutput(OutputFile* file) {
-  if (file->handle == kNoHandle) return 6;
+  if (file->handle == kNoHandle) return kDosInvalidHandle;
   int fd = static_cast<int>(file->handle);
   std::uint16_t error = 0;
   if (!file->inPlace && fdatasync(fd) != 0) error = dosErrorFromErrno(errno, Transfer::kWrite);

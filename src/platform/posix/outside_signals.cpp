@@ -33,7 +33,6 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 // alone.
 pid_t runProcess = 0;
 volatile sig_atomic_t closing = 0;
-volatile sig_atomic_t interpreterRunning = 0;
 
 bool isRunProcess() { return getpid() == runProcess; }
 
@@ -72,7 +71,7 @@ void onEnd(int signal) {
 
 void onContinue(int) {
   int savedErrno = errno;
-  if (isRunProcess() && closing == 0) retakeTerminalNow(interpreterRunning == 0);
+  if (isRunProcess() && closing == 0) retakeTerminalNow(!interpreterRunning());
   errno = savedErrno;
 }
 
@@ -80,7 +79,7 @@ void onContinue(int) {
 // follows at once.
 void onStop(int signal) {
   int savedErrno = errno;
-  if (isRunProcess() && closing == 0 && interpreterRunning == 0) releaseTerminalNow();
+  if (isRunProcess() && closing == 0 && !interpreterRunning()) releaseTerminalNow();
   actByDefault(signal);
   setHandling(signal, onStop);
   errno = savedErrno;
@@ -106,7 +105,5 @@ void takeOverOutsideSignals() {
   setHandling(SIGCONT, onContinue);
   for (int signal : kIgnoredSignals) setHandling(signal, SIG_IGN);
 }
-
-void noteInterpreterRunning(bool running) { interpreterRunning = running ? 1 : 0; }
 
 }  // namespace platform

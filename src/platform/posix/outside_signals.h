@@ -15,7 +15,4 @@ void releaseTerminalNow();
 /// lost, so the next render draws it whole.
 void retakeTerminalNow(bool takeModes);
 
-/// Whether the command interpreter runs now (its terminal modes are its own).
-void noteInterpreterRunning(bool running);
-
 }  // namespace platform

@@ -129,7 +129,7 @@ std::uint16_t inspectExisting(wchar_t* final, Existing* existing) {
       static wchar_t target[kHostPathRoom];
       DWORD length = GetFinalPathNameByHandleW(file, target, kHostPathRoom, FILE_NAME_NORMALIZED);
       if (length == 0 || length >= kHostPathRoom) {
-        error = 3;
+        error = kDosPathNotFound;
       } else {
         std::memcpy(final, target, (length + 1) * sizeof(wchar_t));
       }
@@ -172,7 +172,7 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   file->inPlace = false;
   file->tempPath[0] = '\0';
   file->finalPath[0] = '\0';
-  if (!dosPathToWide(dosPath, finalWide, kHostPathRoom)) return 3;
+  if (!dosPathToWide(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
 
   Existing existing = {FILE_ATTRIBUTE_NORMAL, 1};
   bool exists = true;
@@ -184,9 +184,9 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
     return error;
   }
   if (exists && (existing.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    return 5;
+    return kDosAccessDenied;
   }
-  if (!wideToUtf8(finalWide, file->finalPath, kHostPathRoom)) return 3;
+  if (!wideToUtf8(finalWide, file->finalPath, kHostPathRoom)) return kDosPathNotFound;
 
   int named = std::swprintf(tempWide, kHostPathRoom, L"%ls.%lu-%u%ls", finalWide,
                             static_cast<unsigned long>(GetCurrentProcessId()), temporariesNamed + 1,
@@ -215,16 +215,16 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
 }
 
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
-  if (file->handle == kNoHandle) return 6;
+  if (file->handle == kNoHandle) return kDosInvalidHandle;
   DWORD written = 0;
   if (!WriteFile(reinterpret_cast<HANDLE>(file->handle), bytes, count, &written, nullptr)) {
     return lastDosError(Transfer::kWrite);
   }
-  return written < count ? 101 : 0;
+  return written < count ? kDosShortWrite : kDosOk;
 }
 
 std::uint16_t finishOutput(OutputFile* file) {
-  if (file->handle == kNoHandle) return 6;
+  if (file->handle == kNoHandle) return kDosInvalidHandle;
   HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
   std::uint16_t error = 0;
   if (!file->inPlace && !FlushFileBuffers(handle)) error = lastDosError(Transfer::kWrite);
@@ -233,7 +233,7 @@ std::uint16_t finishOutput(OutputFile* file) {
   if (error == 0 && !file->inPlace) {
     if (!utf8ToWide(file->tempPath, tempWide, kHostPathRoom) ||
         !utf8ToWide(file->finalPath, finalWide, kHostPathRoom)) {
-      error = 3;
+      error = kDosPathNotFound;
     } else {
       AcquireSRWLockExclusive(&temporaryLock);
       if (!putInPlace()) {
