@@ -2,14 +2,15 @@
 
 #include <cstring>
 
+#include "text/ascii_case.h"
+
 namespace core {
 
 bool lookupEnvironment(const char* const* block, const char* name, text::ShortString<255>& value) {
   char wanted[kEnvironmentNameRoom + 1];
   std::size_t length = 0;
   for (; name[length] != '\0' && length < kEnvironmentNameRoom; ++length) {
-    char c = name[length];
-    wanted[length] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    wanted[length] = text::asciiUpper(name[length]);
   }
   wanted[length++] = '=';
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "dosbox_bridge/host_text.h"
+#include "platform/posix/drive_setting.h"
+#include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
@@ -17,8 +19,7 @@ std::string variable(const char* name) {
 // The drive letter of "D" or "d:", or 0 for anything else. Z: is DOSBox's own.
 char letterOf(const std::string& text) {
   if (text.empty() || text.size() > 2 || (text.size() == 2 && text[1] != ':')) return 0;
-  char c = text[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  char c = ::text::asciiUpper(text[0]);
   return c >= 'A' && c <= 'Y' ? c : 0;
 }
 
@@ -26,10 +27,9 @@ char letterOf(const std::string& text) {
 
 Settings readSettings() {
   Settings settings;
-  std::string drive = variable("TALLYUP_DRIVE");
-  if (drive.empty()) drive = "/";
+  std::string drive = platform::driveSetting();
   char resolved[PATH_MAX];
-  if (realpath(drive.c_str(), resolved) == nullptr) {
+  if (!platform::resolveDriveFolder(drive.c_str(), resolved)) {
     settings.refusal = "the drive folder TALLYUP_DRIVE=" + drive + " cannot be found";
     return settings;
   }

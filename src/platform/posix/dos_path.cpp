@@ -9,6 +9,8 @@
 
 #include "platform/platform.h"
 #include "platform/posix/directory_names.h"
+#include "platform/posix/drive_setting.h"
+#include "text/ascii_case.h"
 
 namespace platform {
 namespace {
@@ -68,7 +70,7 @@ bool appendMatch(char* path, std::size_t* used, const Component& part, bool useK
   // small letter): when it exists in a directory that could be listed, no
   // listing is needed.
   for (std::size_t i = base + 1; i < *used; ++i) {
-    if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
+    path[i] = ::text::asciiUpper(path[i]);
   }
   const bool inCapitals = lstat(path, &info) == 0;
   path[base] = '\0';
@@ -99,13 +101,12 @@ bool isDirectory(const char* path) {
 // opened, never per record. A relative value names a folder from where it was
 // first found (the directory the run started in), whatever is current later.
 const char* driveFolder() {
-  const char* setting = std::getenv("TALLYUP_DRIVE");
-  if (setting == nullptr || setting[0] == '\0') setting = "/";
+  const char* setting = driveSetting();
   bool relative = setting[0] != '/';
   if (relative && std::strcmp(setting, resolvedRelativeSetting) == 0) return driveRoot;
   resolvedRelativeSetting[0] = '\0';
   char resolved[PATH_MAX];
-  bool found = realpath(setting, resolved) != nullptr;
+  bool found = resolveDriveFolder(setting, resolved);
   const char* root = found ? resolved : setting;
   if (relative && found && std::strlen(setting) < kHostPathRoom) {
     std::strcpy(resolvedRelativeSetting, setting);
@@ -127,8 +128,7 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath)
   std::size_t rootLength = std::strlen(root);
 
   const char* text = dosPath;
-  if (((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
-      text[1] == ':') {
+  if (::text::isAsciiLetter(text[0]) && text[1] == ':') {
     text += 2;
   }
   // A relative path starts from the DOS current directory: the process's own

@@ -22,40 +22,17 @@
 #include "platform/platform.h"
 #include "platform/posix/dos_errors.h"
 #include "platform/posix/dos_path.h"
+#include "platform/temporary_name.h"
 
 namespace platform {
 namespace {
 
-constexpr char kTempSuffix[] = ".tallyup-tmp";
-
 unsigned temporariesNamed = 0;  // the count in this process's temporaries' names
 
-// The process id in the name of a temporary for the file `base`: 0 for the
-// fixed name of earlier versions, which has none; -1 for any other name.
-// `count` gets the count after the id.
-long temporaryOwner(const char* entry, const char* base, unsigned long* count) {
-  std::size_t baseLength = std::strlen(base);
-  *count = 0;
-  if (std::strncmp(entry, base, baseLength) != 0) return -1;
-  const char* c = entry + baseLength;
-  if (std::strcmp(c, kTempSuffix) == 0) return 0;
-  if (*c++ != '.') return -1;
-  long owner = 0;
-  const char* digits = c;
-  for (; *c >= '0' && *c <= '9' && c - digits < 9; ++c) owner = owner * 10 + (*c - '0');
-  if (c == digits || *c++ != '-') return -1;
-  digits = c;
-  for (; *c >= '0' && *c <= '9' && c - digits < 9; ++c) *count = *count * 10 + (*c - '0');
-  if (c == digits || std::strcmp(c, kTempSuffix) != 0) return -1;
-  return owner;
-}
+// Process ids are a signed 32-bit pid_t: nine digits never overflow one.
+constexpr int kOwnerDigits = 9;
 
-// True when a temporary may still be in use: its process is alive, or it is
-// one this process named (a name of this id with a higher count was left by
-// an earlier process that had the same id).
-bool temporaryInUse(long owner, unsigned long count) {
-  if (owner <= 0) return false;
-  if (owner == static_cast<long>(getpid())) return count <= temporariesNamed;
+bool processAlive(long long owner) {
   return kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM;
 }
 
@@ -64,10 +41,15 @@ bool temporaryInUse(long owner, unsigned long count) {
 void removeLeftTemporaries(const char* directory, const char* base) {
   DIR* folder = opendir(directory);
   if (folder == nullptr) return;
+  std::size_t baseLength = std::strlen(base);
   while (const dirent* entry = readdir(folder)) {
     unsigned long count;
-    long owner = temporaryOwner(entry->d_name, base, &count);
-    if (owner < 0 || temporaryInUse(owner, count)) continue;
+    if (std::strncmp(entry->d_name, base, baseLength) != 0) continue;
+    long long owner =
+        temporaryOwner(entry->d_name + baseLength, kOwnerDigits, /*ignoreCase=*/false, &count);
+    if (owner < 0 || temporaryInUse(owner, count, getpid(), temporariesNamed, processAlive)) {
+      continue;
+    }
     unlinkat(dirfd(folder), entry->d_name, 0);
   }
   closedir(folder);
@@ -150,7 +132,7 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
 
   directoryOf(file->finalPath, directory);
   int named = std::snprintf(file->tempPath, kHostPathRoom, "%s.%ld-%u%s", file->finalPath,
-                            static_cast<long>(getpid()), temporariesNamed + 1, kTempSuffix);
+                            static_cast<long>(getpid()), temporariesNamed + 1, kTemporarySuffix);
   if ((exists && info.st_nlink > 1) || access(directory, W_OK | X_OK) != 0 || named <= 0 ||
       static_cast<std::size_t>(named) >= kHostPathRoom) {
     return openInPlace(file);

@@ -19,6 +19,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/ending_signal.h"
 #include "platform/posix/start_state.h"
 
 namespace platform {
@@ -48,25 +49,13 @@ void setHandling(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-// Takes the signal's default action: raised while it is held by its handler,
-// it arrives when it alone is let through.
-void actByDefault(int signal) {
-  setHandling(signal, SIG_DFL);
-  raise(signal);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-}
-
 void onEnd(int signal) {
   if (isRunProcess() && closing == 0) {
     closing = 1;
     releaseTerminalNow();
     removeTemporariesNow();
   }
-  actByDefault(signal);
-  _exit(128 + signal);  // not reached: the default action ends the process
+  endBySignal(signal);
 }
 
 void onContinue(int) {

@@ -13,13 +13,12 @@
 #include <cwchar>
 
 #include "platform/platform.h"
+#include "platform/temporary_name.h"
 #include "platform/windows/windows_errors.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {
 namespace {
-
-constexpr wchar_t kTempSuffix[] = L".tallyup-tmp";
 
 // The attributes a replacing file carries over from the one it replaces.
 constexpr DWORD kKeptAttributes =
@@ -31,32 +30,21 @@ wchar_t searchWide[kHostPathRoom];
 
 unsigned temporariesNamed = 0;  // the count in this process's temporaries' names
 
-// The process id in the name of a temporary for the file `base`: 0 for the
-// fixed name of earlier versions, which has none; -1 for any other name.
-// `count` gets the count after the id.
-long long temporaryOwner(const wchar_t* entry, const wchar_t* base, unsigned long* count) {
-  std::size_t baseLength = wcslen(base);
-  *count = 0;
-  if (_wcsnicmp(entry, base, baseLength) != 0) return -1;
-  const wchar_t* c = entry + baseLength;
-  if (_wcsicmp(c, kTempSuffix) == 0) return 0;
-  if (*c++ != L'.') return -1;
-  long long owner = 0;
-  const wchar_t* digits = c;
-  for (; *c >= L'0' && *c <= L'9' && c - digits < 10; ++c) owner = owner * 10 + (*c - L'0');
-  if (c == digits || *c++ != L'-') return -1;
-  digits = c;
-  for (; *c >= L'0' && *c <= L'9' && c - digits < 9; ++c) *count = *count * 10 + (*c - L'0');
-  if (c == digits || _wcsicmp(c, kTempSuffix) != 0) return -1;
-  return owner;
-}
+// The temporaries' suffix as the host's wide names take it.
+struct WideSuffix {
+  wchar_t text[sizeof kTemporarySuffix];
+};
+constexpr WideSuffix kWideSuffix = [] {
+  WideSuffix wide{};
+  for (std::size_t i = 0; i < sizeof kTemporarySuffix; ++i) wide.text[i] = kTemporarySuffix[i];
+  return wide;
+}();
 
-// True when a temporary may still be in use: its process is alive, or it is
-// one this process named (a name of this id with a higher count was left by
-// an earlier process that had the same id).
-bool temporaryInUse(long long owner, unsigned long count) {
-  if (owner <= 0 || owner > 0xFFFFFFFFLL) return false;
-  if (owner == static_cast<long long>(GetCurrentProcessId())) return count <= temporariesNamed;
+// Process ids are a 32-bit DWORD: ten digits hold every one.
+constexpr int kOwnerDigits = 10;
+
+bool processAlive(long long owner) {
+  if (owner > 0xFFFFFFFFLL) return false;
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(owner));
   if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
   bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
@@ -74,13 +62,19 @@ void removeLeftTemporaries(const wchar_t* final) {
   const wchar_t* slash = std::wcsrchr(final, L'\\');
   const wchar_t* base = slash == nullptr ? final : slash + 1;
   std::size_t folderLength = static_cast<std::size_t>(base - final);
+  std::size_t baseLength = wcslen(base);
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(searchWide, &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     unsigned long count;
-    long long owner = temporaryOwner(found.cFileName, base, &count);
-    if (owner < 0 || temporaryInUse(owner, count)) continue;
+    if (_wcsnicmp(found.cFileName, base, baseLength) != 0) continue;
+    long long owner =
+        temporaryOwner(found.cFileName + baseLength, kOwnerDigits, /*ignoreCase=*/true, &count);
+    if (owner < 0 ||
+        temporaryInUse(owner, count, GetCurrentProcessId(), temporariesNamed, processAlive)) {
+      continue;
+    }
     std::size_t nameLength = wcslen(found.cFileName);
     if (folderLength + nameLength + 1 > kHostPathRoom) continue;
     std::memcpy(searchWide + folderLength, found.cFileName, (nameLength + 1) * sizeof(wchar_t));
@@ -190,7 +184,7 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
 
   int named = std::swprintf(tempWide, kHostPathRoom, L"%ls.%lu-%u%ls", finalWide,
                             static_cast<unsigned long>(GetCurrentProcessId()), temporariesNamed + 1,
-                            kTempSuffix);
+                            kWideSuffix.text);
   if ((exists && existing.links > 1) || named <= 0) return openInPlace(file);
   removeLeftTemporaries(finalWide);
   ++temporariesNamed;
