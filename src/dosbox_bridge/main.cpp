@@ -9,10 +9,6 @@
 // limit; 4 it returned with ERRORLEVEL 1 or above. Ended by SIGINT, SIGTERM or SIGHUP, it ends
 // DOSBox and then itself by that signal. Nothing goes to standard output; standard error gets one
 // line for each failure.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +17,7 @@
 #include <vector>
 
 #include "dosbox_bridge/board_conf.h"
+#include "dosbox_bridge/bridge_host.h"
 #include "dosbox_bridge/dos_directory.h"
 #include "dosbox_bridge/dosbox_process.h"
 #include "dosbox_bridge/generated_conf.h"
@@ -99,8 +96,8 @@ int bridge(int argc, char** argv) {
   run.driveLetter = settings.driveLetter;
   run.driveFolder = settings.driveFolder;
 
-  char here[PATH_MAX];
-  if (getcwd(here, sizeof here) == nullptr) {
+  std::string here = currentDirectory();
+  if (here.empty()) {
     return fail(kRefused, "the current directory cannot be read");
   }
   DosDirectory directory = dosDirectoryFor(settings.driveFolder, here);
@@ -123,8 +120,7 @@ int bridge(int argc, char** argv) {
   run.privateLetter = freeLetter(run.driveLetter, taken);
   if (run.privateLetter == 0) return fail(kRefused, "no drive letter is left for the bridge");
 
-  int log = open(settings.logPath.empty() ? "/dev/null" : settings.logPath.c_str(),
-                 O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  int log = openLog(settings.logPath);
   if (log < 0) {
     return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " cannot be opened");
   }
@@ -141,10 +137,10 @@ int bridge(int argc, char** argv) {
   }
 
   // Headless and silent, and nothing written to the caller's home.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("HOME", privateFolder.c_str(), 1);
-  setenv("TMPDIR", privateFolder.c_str(), 1);
+  setVariable("SDL_VIDEODRIVER", "dummy");
+  setVariable("SDL_AUDIODRIVER", "dummy");
+  setVariable("HOME", privateFolder);
+  setVariable("TMPDIR", privateFolder);
   std::string call = std::string("call ") + run.privateLetter + ":\\" + kBatchName;
   DosboxOutcome outcome = runDosbox(
       {"dosbox", "-conf", settingsConf, "-conf", bridgeConfPath, "-c", call, "-c", "exit"},

@@ -1,11 +1,10 @@
 #include "dosbox_bridge/settings.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
+#include "dosbox_bridge/bridge_host.h"
 #include "dosbox_bridge/host_text.h"
-#include "platform/posix/drive_setting.h"
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
@@ -27,13 +26,11 @@ char letterOf(const std::string& text) {
 
 Settings readSettings() {
   Settings settings;
-  std::string drive = platform::driveSetting();
-  char resolved[PATH_MAX];
-  if (!platform::resolveDriveFolder(drive.c_str(), resolved)) {
+  std::string drive;
+  if (!findDriveFolder(&drive, &settings.driveFolder)) {
     settings.refusal = "the drive folder TALLYUP_DRIVE=" + drive + " cannot be found";
     return settings;
   }
-  settings.driveFolder = resolved;
   if (!isPlainHostPath(settings.driveFolder)) {
     settings.refusal =
         "DOSBox cannot mount the drive folder: its path holds a control "
