@@ -50,7 +50,7 @@ void changeColour(Colour& current, Colour next) {
 
 // Columns [first, last) of a logo row, each non-space character preceded by
 // the change to its colour where it differs.
-void writeLogoColumns(std::size_t row, std::size_t first, std::size_t last, Colour& current) {
+void appendLogoColumns(std::size_t row, std::size_t first, std::size_t last, Colour& current) {
   for (std::size_t column = first; column < last; ++column) {
     std::uint8_t cell = kLogo.cells[row][column];
     if (cell != ' ') changeColour(current, colourOf(kLogoColours[row][column]));
@@ -58,28 +58,28 @@ void writeLogoColumns(std::size_t row, std::size_t first, std::size_t last, Colo
   }
 }
 
-void writeLogo() {
+void appendLogo() {
   Colour current = Colour::kBoldYellow;
   appendText(writer, "\x1b[0;1;33m");
-  writeLogoColumns(0, 0, kLogoWidth, current);
+  appendLogoColumns(0, 0, kLogoWidth, current);
   appendText(writer, "\x1b[40m");
   appendLineEnd(writer);
   // Back up to the first row and erase only past column 79.
   appendText(writer, "\x1b[1A\x1b[79C\x1b[K");
   appendLineEnd(writer);
   for (std::size_t row = 1; row + 1 < kLogoRows; ++row) {
-    writeLogoColumns(row, 0, kLogoWidth, current);
+    appendLogoColumns(row, 0, kLogoWidth, current);
     appendText(writer, kErase);
     appendLineEnd(writer);
   }
   // The last row is split after column 69; the colour of column 70 is set at
   // the end of the first half.
   const std::size_t last = kLogoRows - 1;
-  writeLogoColumns(last, 0, kLogoBreakColumn, current);
+  appendLogoColumns(last, 0, kLogoBreakColumn, current);
   changeColour(current, colourOf(kLogoColours[last][kLogoBreakColumn]));
   appendLineEnd(writer);
   appendText(writer, "\x1b[1A\x1b[69C");
-  writeLogoColumns(last, kLogoBreakColumn, kLogoWidth, current);
+  appendLogoColumns(last, kLogoBreakColumn, kLogoWidth, current);
   appendText(writer, "\x1b[1;37m");
   appendText(writer, kLogoVersion);
   appendText(writer, kErase);
@@ -90,7 +90,7 @@ void writeLogo() {
 
 void writeAnsiBulletin(const core::BoardStats& stats) {
   createBulletin(writer, board::kAnsiBulletinPath);
-  writeLogo();
+  appendLogo();
   appendCopyrightText(writer);
   appendText(writer, kErase);
   appendLineEnd(writer);

@@ -6,6 +6,16 @@ namespace bulletin {
 
 namespace {
 
+/// Code page 437 bytes of the frame rules.
+constexpr std::uint8_t kLineByte = 0xC4;    // single horizontal line
+constexpr std::uint8_t kDoubleByte = 0xCD;  // double horizontal line
+constexpr std::uint8_t kSquareByte = 0xFE;  // small square
+
+// Appends `count` copies of one byte.
+void appendRepeated(BulletinWriter& writer, std::uint8_t byte, int count) {
+  for (int i = 0; i < count; ++i) appendText(writer, &byte, 1);
+}
+
 constexpr char kLabelIndent[] = "         ";  // 9 spaces
 
 // Label text and dots make 39 characters, then ": ".
@@ -24,7 +34,7 @@ static_assert(sizeof kTopUploader == 42 && sizeof kTopDownloader == 42 && sizeof
                   sizeof kTotalAreas == 42,
               "every label is 41 characters after its indent");
 
-void writeLabel(BulletinWriter& writer, const char* label, const RowColours& colours) {
+void appendLabel(BulletinWriter& writer, const char* label, const RowColours& colours) {
   appendText(writer, kLabelIndent);
   appendText(writer, colours.label);
   appendText(writer, label);
@@ -37,25 +47,21 @@ void endRow(BulletinWriter& writer, const RowColours& colours) {
 }
 
 template <std::size_t N>
-void writeNameRow(BulletinWriter& writer, const char* label, const text::ShortString<N>& value,
-                  const RowColours& colours) {
-  writeLabel(writer, label, colours);
+void appendNameRow(BulletinWriter& writer, const char* label, const text::ShortString<N>& value,
+                   const RowColours& colours) {
+  appendLabel(writer, label, colours);
   appendName(writer, value);
   endRow(writer, colours);
 }
 
-void writeNumberRow(BulletinWriter& writer, const char* label, std::int64_t value,
-                    const RowColours& colours) {
-  writeLabel(writer, label, colours);
+void appendNumberRow(BulletinWriter& writer, const char* label, std::int64_t value,
+                     const RowColours& colours) {
+  appendLabel(writer, label, colours);
   appendNumber(writer, value);
   endRow(writer, colours);
 }
 
 }  // namespace
-
-void appendRepeated(BulletinWriter& writer, std::uint8_t byte, int count) {
-  for (int i = 0; i < count; ++i) appendText(writer, &byte, 1);
-}
 
 void appendCopyrightText(BulletinWriter& writer) {
   appendRepeated(writer, ' ', 26);
@@ -90,19 +96,19 @@ void appendFrameRule(BulletinWriter& writer, bool top, const FrameColours& colou
 void appendStatisticRows(BulletinWriter& writer, const core::BoardStats& stats,
                          const RowColours& colours) {
   endRow(writer, colours);
-  writeNameRow(writer, kTopUploader, stats.topUploader, colours);
-  writeNameRow(writer, kTopDownloader, stats.topDownloader, colours);
-  writeNameRow(writer, kTopCaller, stats.topCaller, colours);
+  appendNameRow(writer, kTopUploader, stats.topUploader, colours);
+  appendNameRow(writer, kTopDownloader, stats.topDownloader, colours);
+  appendNameRow(writer, kTopCaller, stats.topCaller, colours);
   endRow(writer, colours);
-  writeNameRow(writer, kMostPopularFile, stats.mostPopularFile, colours);
+  appendNameRow(writer, kMostPopularFile, stats.mostPopularFile, colours);
   endRow(writer, colours);
-  writeNumberRow(writer, kTotalFiles, stats.totalFiles, colours);
-  writeLabel(writer, kTotalSize, colours);
+  appendNumberRow(writer, kTotalFiles, stats.totalFiles, colours);
+  appendLabel(writer, kTotalSize, colours);
   appendNumber(writer, stats.totalSize);
   appendText(writer, stats.sizeUnit);
   endRow(writer, colours);
-  writeNumberRow(writer, kTotalDownloads, stats.totalDownloads, colours);
-  writeNumberRow(writer, kTotalAreas, stats.areaCount, colours);
+  appendNumberRow(writer, kTotalDownloads, stats.totalDownloads, colours);
+  appendNumberRow(writer, kTotalAreas, stats.areaCount, colours);
   endRow(writer, colours);
 }
 

@@ -8,11 +8,6 @@
 
 namespace bulletin {
 
-/// Code page 437 bytes of the frame rules.
-inline constexpr std::uint8_t kLineByte = 0xC4;    // single horizontal line
-inline constexpr std::uint8_t kDoubleByte = 0xCD;  // double horizontal line
-inline constexpr std::uint8_t kSquareByte = 0xFE;  // small square
-
 /// The colour sequences put into a frame rule ("" for none).
 struct FrameColours {
   const char* ends;     ///< the corner and the line beside it, at both ends
@@ -26,9 +21,6 @@ struct RowColours {
   const char* value;   ///< after the label's ": ", before the value
   const char* rowEnd;  ///< after the value, and the whole of a blank row
 };
-
-/// Appends `count` copies of one byte.
-void appendRepeated(BulletinWriter& writer, std::uint8_t byte, int count);
 
 /// 26 spaces and the copyright notice, without a line end.
 void appendCopyrightText(BulletinWriter& writer);

@@ -49,13 +49,13 @@ constexpr const char* kFixedLines[] = {
 };
 
 template <std::size_t N>
-void writeNameLine(const char* command, const text::ShortString<N>& value) {
+void appendNameLine(const char* command, const text::ShortString<N>& value) {
   appendText(writer, command);
   appendName(writer, value);
   appendLineEnd(writer);
 }
 
-void writeNumberLine(const char* command, std::int64_t value) {
+void appendNumberLine(const char* command, std::int64_t value) {
   appendText(writer, command);
   appendNumber(writer, value);
   appendLineEnd(writer);
@@ -74,13 +74,13 @@ void writeScreenScript(const core::BoardStats& stats) {
     }
     appendLineEnd(writer);
   }
-  writeNameLine("BIT,175,75,SYS_7X16,", stats.topUploader);
-  writeNameLine("BIT,175,95,SYS_7X16,", stats.topDownloader);
-  writeNameLine("BIT,175,115,SYS_7X16,", stats.topCaller);
-  writeNameLine("BIT,200,160,SYS_7X16,", stats.mostPopularFile);
-  writeNumberLine("BIT,230,205,SYS_7X16,", stats.totalFiles);
-  writeNumberLine("BIT,230,245,SYS_7X16,", stats.totalDownloads);
-  writeNumberLine("BIT,230,265,SYS_7X16,", stats.areaCount);
+  appendNameLine("BIT,175,75,SYS_7X16,", stats.topUploader);
+  appendNameLine("BIT,175,95,SYS_7X16,", stats.topDownloader);
+  appendNameLine("BIT,175,115,SYS_7X16,", stats.topCaller);
+  appendNameLine("BIT,200,160,SYS_7X16,", stats.mostPopularFile);
+  appendNumberLine("BIT,230,205,SYS_7X16,", stats.totalFiles);
+  appendNumberLine("BIT,230,245,SYS_7X16,", stats.totalDownloads);
+  appendNumberLine("BIT,230,265,SYS_7X16,", stats.areaCount);
   // The size comes last, after the file areas, with its unit right after it.
   appendText(writer, "BIT,230,225,SYS_7X16,");
   appendNumber(writer, stats.totalSize);

@@ -63,15 +63,8 @@ void forgetChanges(ScreenModel& model) {
   model.bellsPending = 0;
 }
 
-}  // namespace
-
-void startRenderer(bool screen) {
-  hasScreen = screen;
-  shownKnown = false;
-  drawingWhole = false;
-  offersSinceLook = 0;
-}
-
+// Forgets what the host's screen shows (someone else wrote over it): every
+// cell of the model is marked changed, so the next render draws it whole.
 void forgetShownScreen(ScreenModel& model) {
   shownKnown = false;
   drawingWhole = true;
@@ -79,6 +72,15 @@ void forgetShownScreen(ScreenModel& model) {
     model.changedFrom[row] = 0;
     model.changedTo[row] = model.columns;
   }
+}
+
+}  // namespace
+
+void startRenderer(bool screen) {
+  hasScreen = screen;
+  shownKnown = false;
+  drawingWhole = false;
+  offersSinceLook = 0;
 }
 
 void renderChanges(ScreenModel& model) {

@@ -12,10 +12,6 @@ namespace console {
 /// nothing is handed on at all.
 void startRenderer(bool hasScreen);
 
-/// Forgets what the host's screen shows (someone else wrote over it): every
-/// cell of the model is marked changed, so the next render draws it whole.
-void forgetShownScreen(ScreenModel& model);
-
 /// How long the host's screen may stay behind the model while it keeps
 /// changing, in milliseconds.
 inline constexpr std::uint64_t kFrameMilliseconds = 20;

@@ -60,8 +60,8 @@ inline ScreenCell screenCell(int column, int row) {
 enum class Mirror { kNone, kHostScreen };
 
 /// Starts the console on a screen of the given size and start attribute,
-/// rendering to the host's screen or nowhere. openConsole calls it with the
-/// screen's size; tests call it directly.
+/// rendering to the host's screen or nowhere, and hands its close to the exit
+/// path. openConsole calls it with the screen's size; tests call it directly.
 void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror);
 
 }  // namespace console

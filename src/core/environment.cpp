@@ -5,6 +5,12 @@
 #include "text/ascii_case.h"
 
 namespace core {
+namespace {
+
+/// Longest name looked up; a longer one is cut.
+constexpr int kEnvironmentNameRoom = 31;
+
+}  // namespace
 
 bool lookupEnvironment(const char* const* block, const char* name, text::ShortString<255>& value) {
   char wanted[kEnvironmentNameRoom + 1];

@@ -5,9 +5,6 @@
 
 namespace core {
 
-/// Longest name looked up; a longer one is cut.
-inline constexpr int kEnvironmentNameRoom = 31;
-
 /// Finds `name` in `block` (NAME=value strings in stored order, ended by a
 /// null pointer): the name in capitals (a to z only), cut to 31 characters,
 /// with "=" appended, is compared byte for byte with the start of each entry,

@@ -23,21 +23,9 @@ void hexDigits(std::uint16_t value, char* out) {
   }
 }
 
-}  // namespace
-
-void startRun() {
-  platform::guardStandardStreams();
-  platform::installBreakHandler();
-  platform::takeOverOutsideSignals();
-}
-
-void closeOnExit(CloseOnExit close) { closer = close; }
-
-void endRun(std::uint8_t exitCode) {
-  closeRun();
-  platform::exitProcess(exitCode);
-}
-
+// The report line for an error, as failRun writes it ("Runtime error 003 at
+// 0031:0001." and CR LF) into `line`, kReportLength bytes.
+constexpr int kReportLength = 33;
 void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line) {
   static const char kHead[] = "Runtime error ";
   int at = 0;
@@ -55,6 +43,21 @@ void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line) {
   line[at++] = '.';
   line[at++] = '\r';
   line[at++] = '\n';
+}
+
+}  // namespace
+
+void startRun() {
+  platform::guardStandardStreams();
+  platform::installBreakHandler();
+  platform::takeOverOutsideSignals();
+}
+
+void closeOnExit(CloseOnExit close) { closer = close; }
+
+void endRun(std::uint8_t exitCode) {
+  closeRun();
+  platform::exitProcess(exitCode);
 }
 
 void failRun(std::uint16_t errorNumber, ErrorSite site) {

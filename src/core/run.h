@@ -27,9 +27,4 @@ void closeOnExit(CloseOnExit close);
 /// the exit code is the error number's low 8 bits.
 [[noreturn]] void failRun(std::uint16_t errorNumber, ErrorSite site);
 
-/// The report line for an error, as failRun writes it ("Runtime error 003 at
-/// 0031:0001." and CR LF). `line` has room for kReportLength bytes.
-inline constexpr int kReportLength = 33;
-void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line);
-
 }  // namespace core

@@ -27,6 +27,21 @@ TempDrive::~TempDrive() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+DriveVariable::DriveVariable(const std::string& folder) {
+  const char* earlier = std::getenv("TALLYUP_DRIVE");
+  wasSet_ = earlier != nullptr;
+  if (wasSet_) earlier_ = earlier;
+  setenv("TALLYUP_DRIVE", folder.c_str(), 1);
+}
+
+DriveVariable::~DriveVariable() {
+  if (wasSet_) {
+    setenv("TALLYUP_DRIVE", earlier_.c_str(), 1);
+  } else {
+    unsetenv("TALLYUP_DRIVE");
+  }
+}
+
 std::map<std::string, std::string> snapshotFiles(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {

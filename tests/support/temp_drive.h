@@ -22,6 +22,20 @@ class TempDrive {
   std::string path_;
 };
 
+/// TALLYUP_DRIVE set to a folder for as long as it lives, and put back as it
+/// was (unset, or its earlier value) when it goes, however the test ends.
+class DriveVariable {
+ public:
+  explicit DriveVariable(const std::string& folder);
+  ~DriveVariable();
+  DriveVariable(const DriveVariable&) = delete;
+  DriveVariable& operator=(const DriveVariable&) = delete;
+
+ private:
+  bool wasSet_;
+  std::string earlier_;
+};
+
 /// Every regular file below `folder`, by its path relative to it, with its bytes.
 std::map<std::string, std::string> snapshotFiles(const std::string& folder);
 

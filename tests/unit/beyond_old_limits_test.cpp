@@ -25,9 +25,8 @@ std::string text(const ShortString<N>& s) {
 
 class BeyondOldLimits : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("TALLYUP_DRIVE", drive.path().c_str(), 1); }
-  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
 };
 
 TEST_F(BeyondOldLimits, SeventyThousandFilesInOneListAreAllReadAndSummed) {

@@ -29,11 +29,7 @@ constexpr char kOutPath[] = "\\out\\bulletin.txt";
 
 class BulletinWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TALLYUP_DRIVE", drive.path().c_str(), 1);
-    std::filesystem::create_directories(drive.at("out"));
-  }
-  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
+  void SetUp() override { std::filesystem::create_directories(drive.at("out")); }
 
   void writeBytes(const std::string& bytes) {
     appendText(writer, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -42,6 +38,7 @@ class BulletinWriterTest : public ::testing::Test {
   std::string result() { return readFile(drive.at("out/bulletin.txt")); }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
   BulletinWriter writer;
 };
 

@@ -43,13 +43,12 @@ constexpr std::int64_t kPerBlock = kRecordBlockBytes / 85;
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("TALLYUP_DRIVE", drive.path().c_str(), 1); }
   void TearDown() override {
     if (file.handle != platform::kNoHandle) closeRecordFile(file);
-    unsetenv("TALLYUP_DRIVE");
   }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
   RecordFile file;
 };
 

@@ -103,6 +103,64 @@ std::uint16_t openInPlace(OutputFile* file) {
   return 0;
 }
 
+// Finds the file to replace, the one a symbolic link points to, and puts its
+// path in `file->finalPath`; `*exists` and `info` say whether it is there and
+// what it is. `*dangling` for a link that points to nothing.
+std::uint16_t inspectTarget(const char* hostPath, OutputFile* file, struct stat* info, bool* exists,
+                            bool* dangling) {
+  *exists = false;
+  *dangling = false;
+  std::strcpy(file->finalPath, hostPath);
+  if (lstat(hostPath, info) != 0) return kDosOk;
+  if (S_ISLNK(info->st_mode)) {
+    char target[PATH_MAX];
+    if (realpath(hostPath, target) == nullptr || std::strlen(target) >= kHostPathRoom) {
+      *dangling = true;
+      return kDosOk;
+    }
+    std::strcpy(file->finalPath, target);
+    if (stat(target, info) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  *exists = true;
+  if (!S_ISREG(info->st_mode) || (info->st_mode & S_IWUSR) == 0) return kDosAccessDenied;
+  return kDosOk;
+}
+
+// Creates the temporary named in `file->tempPath`, exclusively and never
+// through a link, noted for removeTemporariesNow first.
+std::uint16_t createTemporary(OutputFile* file) {
+  noteTemporary(file->tempPath);
+  int fd =
+      open(file->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    dropTemporary(file->tempPath);
+    file->tempPath[0] = '\0';
+    return dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  file->handle = fd;
+  return kDosOk;
+}
+
+// Gives the temporary the owner and mode of the file it replaces (`existing`,
+// null for a new file). The new file must belong to whoever owned the old one;
+// where it cannot (another user's file, written by someone who is not root),
+// the file is written in place.
+std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing) {
+  if (existing == nullptr) return kDosOk;
+  int fd = static_cast<int>(file->handle);
+  bool otherOwner = existing->st_uid != geteuid() || existing->st_gid != getegid();
+  if (otherOwner && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+    abandonOutput(file);
+    return openInPlace(file);
+  }
+  if (fchmod(fd, existing->st_mode & 07777) != 0) {
+    std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
+    abandonOutput(file);
+    return error;
+  }
+  return kDosOk;
+}
+
 }  // namespace
 
 std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
@@ -113,22 +171,11 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   file->tempPath[0] = '\0';
   if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
 
-  // The file to replace is the one a symbolic link points to.
   struct stat info;
-  bool exists = false;
-  std::strcpy(file->finalPath, hostPath);
-  if (lstat(hostPath, &info) == 0) {
-    if (S_ISLNK(info.st_mode)) {
-      char target[PATH_MAX];
-      if (realpath(hostPath, target) == nullptr || std::strlen(target) >= kHostPathRoom) {
-        return openInPlace(file);  // a dangling link: let the host create its target
-      }
-      std::strcpy(file->finalPath, target);
-      if (stat(target, &info) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
-    }
-    exists = true;
-    if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
-  }
+  bool exists;
+  bool dangling;
+  if (std::uint16_t error = inspectTarget(hostPath, file, &info, &exists, &dangling)) return error;
+  if (dangling) return openInPlace(file);  // let the host create the link's target
 
   directoryOf(file->finalPath, directory);
   int named = std::snprintf(file->tempPath, kHostPathRoom, "%s.%ld-%u%s", file->finalPath,
@@ -141,28 +188,8 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   const char* slash = std::strrchr(file->finalPath, '/');
   removeLeftTemporaries(directory, slash == nullptr ? file->finalPath : slash + 1);
   ++temporariesNamed;
-  noteTemporary(file->tempPath);
-  int fd =
-      open(file->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    dropTemporary(file->tempPath);
-    file->tempPath[0] = '\0';
-    return dosErrorFromErrno(errno, Transfer::kNone);
-  }
-  file->handle = fd;
-  // The new file must belong to whoever owned the old one; where it cannot
-  // (another user's file, written by someone who is not root), write in place.
-  bool otherOwner = exists && (info.st_uid != geteuid() || info.st_gid != getegid());
-  if (otherOwner && fchown(fd, info.st_uid, info.st_gid) != 0) {
-    abandonOutput(file);
-    return openInPlace(file);
-  }
-  if (exists && fchmod(fd, info.st_mode & 07777) != 0) {
-    std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
-    abandonOutput(file);
-    return error;
-  }
-  return 0;
+  if (std::uint16_t error = createTemporary(file)) return error;
+  return takeOverOwnerAndMode(file, exists ? &info : nullptr);
 }
 
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
