@@ -1,4 +1,4 @@
-#include "platform/posix/ansi_screen.h"
+#include "platform/posix/ansi_encoder.h"
 
 #include <cstring>
 
@@ -75,7 +75,7 @@ void sendAttribute(std::uint8_t attribute) {
 
 }  // namespace
 
-void startAnsiScreen(TerminalBytes newSink, int columns) {
+void startAnsiEncoder(TerminalBytes newSink, int columns) {
   sink = newSink;
   terminalColumns = columns;
   terminalColumn = terminalRow = terminalAttribute = -1;
@@ -84,14 +84,14 @@ void startAnsiScreen(TerminalBytes newSink, int columns) {
   buffered = 0;
 }
 
-void finishAnsiScreen() {
+void finishAnsiEncoder() {
   if (sink == nullptr) return;
   send("\x1b[0m", 4);
   flush();
   sink = nullptr;
 }
 
-void forgetAnsiScreenState() { terminalColumn = terminalRow = terminalAttribute = -1; }
+void forgetAnsiEncoderState() { terminalColumn = terminalRow = terminalAttribute = -1; }
 
 std::size_t releaseSequence(char* out, bool withCursor) {
   std::size_t length = 0;
