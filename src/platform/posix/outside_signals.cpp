@@ -52,7 +52,7 @@ void setHandling(int signal, void (*handler)(int)) {
 void onEnd(int signal) {
   if (isRunProcess() && closing == 0) {
     closing = 1;
-    releaseTerminalNow();
+    releaseScreenNow();
     removeTemporariesNow();
   }
   endBySignal(signal);
@@ -60,7 +60,7 @@ void onEnd(int signal) {
 
 void onContinue(int) {
   int savedErrno = errno;
-  if (isRunProcess() && closing == 0) retakeTerminalNow(!interpreterRunning());
+  if (isRunProcess() && closing == 0) retakeScreenNow(!interpreterRunning());
   errno = savedErrno;
 }
 
@@ -68,7 +68,7 @@ void onContinue(int) {
 // follows at once.
 void onStop(int signal) {
   int savedErrno = errno;
-  if (isRunProcess() && closing == 0 && !interpreterRunning()) releaseTerminalNow();
+  if (isRunProcess() && closing == 0 && !interpreterRunning()) releaseScreenNow();
   actByDefault(signal);
   setHandling(signal, onStop);
   errno = savedErrno;

@@ -93,7 +93,7 @@ bool takeScreenLost() {
   return true;
 }
 
-void releaseTerminalNow() {
+void releaseScreenNow() {
   if (held == 0) return;
   // In the background the screen is someone else's: only the colour goes.
   const bool foreground = inForeground();
@@ -104,7 +104,7 @@ void releaseTerminalNow() {
   if (modesSaved && foreground) tcsetattr(terminal, TCSANOW, &modesAtOpen);
 }
 
-void retakeTerminalNow(bool takeModes) {
+void retakeScreenNow(bool takeModes) {
   if (held == 0) return;
   if (takeModes && modesSaved && inForeground()) applyRunModes();
   screenLost = 1;

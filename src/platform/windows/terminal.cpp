@@ -113,7 +113,7 @@ void discardTypeAhead() {
 
 bool takeScreenLost() { return false; }
 
-void restoreConsoleNow() {
+void releaseScreenNow() {
   if (screen != INVALID_HANDLE_VALUE) SetConsoleTextAttribute(screen, attributesAtOpen);
 }
 
@@ -121,7 +121,7 @@ void restoreConsoleNow() {
 // were, the handles go.
 void closeScreen() {
   if (screen == INVALID_HANDLE_VALUE) return;
-  restoreConsoleNow();
+  releaseScreenNow();
   CloseHandle(screen);
   screen = INVALID_HANDLE_VALUE;
   if (keyboard != INVALID_HANDLE_VALUE) CloseHandle(keyboard);
