@@ -29,6 +29,10 @@ std::uint16_t dosErrorFromErrno(int error, Transfer transfer) {
       return 101;
     case EROFS:
       return 150;
+    case EOVERFLOW:
+      // A file too large for this host's file offsets: its records are there
+      // but cannot be read, which is a read of less than a record.
+      return 100;
     case EIO:
       if (transfer == Transfer::kRead) return 161;
       if (transfer == Transfer::kWrite) return 160;
