@@ -30,8 +30,9 @@ std::uint16_t dosErrorFromErrno(int error, Transfer transfer) {
     case EROFS:
       return 150;
     case EOVERFLOW:
-      // A file too large for this host's file offsets: its records are there
-      // but cannot be read, which is a read of less than a record.
+      // A file this host's types cannot describe (larger than its file
+      // offsets reach): its records are there but cannot be read, which is a
+      // read of less than a record. Never a missing file.
       return 100;
     case EIO:
       if (transfer == Transfer::kRead) return 161;
