@@ -34,7 +34,13 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   openPath[length] = '\0';
 
   platform::Handle handle;
-  if (std::uint16_t status = platform::openExisting(openPath, &handle)) return status;
+  if (std::uint16_t status = platform::openExisting(openPath, &handle)) {
+    // A file the host cannot open for its size is there all the same: taken
+    // as missing, its records would be counted as none.
+    if (status == platform::kDosShortRead)
+      core::failRun(platform::kDosShortRead, core::kSiteRecordOpen);
+    return status;
+  }
   file.handle = handle;
   file.recordSize = recordSize;
   file.nextIndex = 0;

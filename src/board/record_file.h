@@ -24,7 +24,8 @@ struct RecordFile {
 
 /// Opens an existing file for read and write; 0 or the DOS error number.
 /// Only the first 79 characters of the path, up to a zero byte, are used.
-/// A file still open is closed first. Never ends the run.
+/// A file still open is closed first. Ends the run only for a file the host
+/// cannot open for its size (100), which is there but cannot be read.
 std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t recordSize);
 
 /// The number of whole records in the file; a part-record at the end is

@@ -54,7 +54,9 @@ void guardStandardStreams();
 // ---------------------------------------------------------------- files
 
 /// Opens an existing regular file for read and write, as DOS open mode 2 does:
-/// a read-only file, a directory or any non-regular file fails with 5.
+/// a read-only file, a directory or any non-regular file fails with 5; a file
+/// too large for the host to open fails with 100, as its records cannot be
+/// read.
 std::uint16_t openExisting(const char* dosPath, Handle* handle);
 
 /// The length in bytes of an open file.

@@ -8,8 +8,10 @@
 
 namespace testing_support {
 
-TempDrive::TempDrive() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tallyup-drive-XXXXXX").string();
+TempDrive::TempDrive(const std::string& parent) {
+  const std::filesystem::path folder =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (folder / "tallyup-drive-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = std::filesystem::canonical(pattern).string();
 }

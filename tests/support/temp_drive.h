@@ -9,7 +9,8 @@ namespace testing_support {
 
 class TempDrive {
  public:
-  TempDrive();
+  /// A new folder in `parent`; "" is the system's folder for temporary files.
+  explicit TempDrive(const std::string& parent = "");
   ~TempDrive();
   TempDrive(const TempDrive&) = delete;
   TempDrive& operator=(const TempDrive&) = delete;

@@ -83,6 +83,15 @@ void writeFile(const std::string& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void writeSparseFile(const std::string& path, std::uint64_t length, const Bytes& tail) {
+  if (length < tail.size()) throw std::invalid_argument("a tail longer than the file");
+  writeFile(path, {});
+  std::filesystem::resize_file(path, length - tail.size());
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 void writeBoard(const std::string& drive, const Board& board) {
   namespace fs = std::filesystem;
   fs::create_directories(drive + "/vandor/brixdata");

@@ -29,6 +29,11 @@ std::uint16_t dosErrorFromErrno(int error, Transfer transfer) {
       return kDosShortWrite;
     case EROFS:
       return kDosWriteProtected;
+    case EOVERFLOW:
+      // A file this host's types cannot describe (larger than its file
+      // offsets reach): its records are there but cannot be read, which is a
+      // read of less than a record. Never a missing file.
+      return kDosShortRead;
     case EIO:
       return deviceFault(transfer);
     default:

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,13 @@ bool append(char* path, std::size_t* used, const char* text, std::size_t length)
   return true;
 }
 
+// Whether the name is there. A name whose details do not fit this host's
+// stat (a time past 2038 with a 32-bit time) is there all the same.
+bool isThere(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0 || errno == EOVERFLOW;
+}
+
 // Splits `text` at separators into `parts`, applying "." and ".." (which
 // never climbs above the root).
 bool collectComponents(const char* text, Component* parts, int* count) {
@@ -62,8 +70,7 @@ bool collectComponents(const char* text, Component* parts, int* count) {
 bool appendMatch(char* path, std::size_t* used, const Component& part, bool useKept) {
   std::size_t base = *used;
   if (!append(path, used, "/", 1) || !append(path, used, part.text, part.length)) return false;
-  struct stat info;
-  if (lstat(path, &info) == 0) return true;
+  if (isThere(path)) return true;
 
   // The name in capitals, as emulators store DOS names, is the first of all
   // its case-insensitive matches in byte order (a capital sorts before its
@@ -72,7 +79,7 @@ bool appendMatch(char* path, std::size_t* used, const Component& part, bool useK
   for (std::size_t i = base + 1; i < *used; ++i) {
     path[i] = ::text::asciiUpper(path[i]);
   }
-  const bool inCapitals = lstat(path, &info) == 0;
+  const bool inCapitals = isThere(path);
   path[base] = '\0';
   if (inCapitals && access(base == 0 ? "/" : path, R_OK) == 0) {
     path[base] = '/';

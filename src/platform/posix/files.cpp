@@ -10,6 +10,10 @@
 #include "platform/posix/dos_errors.h"
 #include "platform/posix/dos_path.h"
 
+// A record file past 2 GiB is opened and read whole only with 64-bit offsets
+// (the build asks for them with _FILE_OFFSET_BITS=64 on 32-bit hosts).
+static_assert(sizeof(off_t) == 8, "64-bit file offsets are needed");
+
 namespace platform {
 
 std::uint16_t openExisting(const char* dosPath, Handle* handle) {
