@@ -69,9 +69,12 @@ void WinePrefix::mapDrive(char letter, const std::string& folder) const {
   std::filesystem::create_directory_symlink(folder, link, error);
 }
 
-RunResult WinePrefix::runProgram(const std::string& startDirectory, int timeoutSeconds) const {
+RunResult WinePrefix::runProgram(const std::string& startDirectory, int timeoutSeconds,
+                                 const std::vector<std::string>& more) const {
+  std::vector<std::string> all = environment();
+  all.insert(all.end(), more.begin(), more.end());
   return runTallyup({.arguments = {programPath()},
-                     .environment = environment(),
+                     .environment = all,
                      .currentDirectory = startDirectory,
                      .program = "/usr/bin/wine",
                      .timeoutSeconds = timeoutSeconds});

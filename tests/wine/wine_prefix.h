@@ -31,8 +31,9 @@ class WinePrefix {
 
   /// Runs tallyup.exe under wine with `startDirectory` as the host folder it
   /// starts in (wine makes the drive mapped to it current), standard output
-  /// and error captured.
-  RunResult runProgram(const std::string& startDirectory, int timeoutSeconds = 60) const;
+  /// and error captured; `more` is added to the environment.
+  RunResult runProgram(const std::string& startDirectory, int timeoutSeconds = 60,
+                       const std::vector<std::string>& more = {}) const;
 
   /// The Windows path under which the program is installed.
   static const char* programPath() { return "C:\\tallyup\\tallyup.exe"; }

@@ -9,7 +9,7 @@
 #include <cwchar>
 
 #include "platform/platform.h"
-#include "platform/windows/windows_text.h"
+#include "platform/windows/drive_path.h"
 
 namespace platform {
 namespace {
@@ -21,7 +21,7 @@ bool held = false;
 // the folder cannot be opened.
 bool folderIdentity(const char* dosFolder, wchar_t* name, std::size_t room) {
   static wchar_t widePath[kHostPathRoom];
-  if (!dosPathToWide(dosFolder, widePath, kHostPathRoom)) return false;
+  if (!dosPathToHost(dosFolder, widePath, kHostPathRoom)) return false;
   HANDLE folder = CreateFileW(widePath, FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -5,8 +5,8 @@
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/windows/drive_path.h"
 #include "platform/windows/windows_errors.h"
-#include "platform/windows/windows_text.h"
 
 namespace platform {
 namespace {
@@ -23,7 +23,7 @@ Position positioned = {kNoHandle, 0};
 std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   static wchar_t widePath[kHostPathRoom];
   *handle = kNoHandle;
-  if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
+  if (!dosPathToHost(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
   // Read and write access, as DOS open mode 2 asks: a directory and a
   // read-only file refuse it with 5.
   HANDLE file =
