@@ -1,4 +1,5 @@
-// tallyup-dosbox: a command interpreter for tallyup's compile step on Linux.
+// tallyup-dosbox: a command interpreter for tallyup's compile step, on Linux
+// and (as tallyup-dosbox.exe) on Windows with DOSBox for Windows.
 // Called as "tallyup-dosbox /C WORDS..." in a directory of the drive folder,
 // it runs the DOS command line WORDS in a fresh, headless DOSBox with the
 // drive folder mounted and that directory current, and returns when it ends.
@@ -6,9 +7,9 @@
 // Exit status: 0 the command line ran to its end; 1 it did not (DOSBox could
 // not be started, or ended before the command line returned); 2 refused (a
 // setting, the arguments or the current directory); 3 ended at the time
-// limit; 4 it returned with ERRORLEVEL 1 or above. Ended by SIGINT, SIGTERM or SIGHUP, it ends
-// DOSBox and then itself by that signal. Nothing goes to standard output; standard error gets one
-// line for each failure.
+// limit; 4 it returned with ERRORLEVEL 1 or above. Ended by SIGINT, SIGTERM or SIGHUP (on
+// Windows by a console event), it ends DOSBox and then itself by that signal. Nothing goes to
+// standard output; standard error gets one line for each failure.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -151,13 +152,14 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
   setVariable("HOME", privateFolder);
   setVariable("TMPDIR", privateFolder);
   std::string call = std::string("call ") + run.privateLetter + ":\\" + kBatchName;
-  DosboxOutcome outcome = runDosbox({"dosbox", "-conf", privateFolder + "/settings.conf", "-conf",
+  const std::string program = dosboxProgram(settings.dosboxProgram);
+  DosboxOutcome outcome = runDosbox({program, "-conf", privateFolder + "/settings.conf", "-conf",
                                      privateFolder + "/bridge.conf", "-c", call, "-c", "exit"},
                                     privateFolder, log, settings.timeoutSeconds);
 
   switch (outcome.end) {
     case DosboxEnd::kNotStarted:
-      return fail(kNotCompleted, "dosbox cannot be started");
+      return fail(kNotCompleted, program + " cannot be started");
     case DosboxEnd::kTimedOut:
       return fail(kTimedOut, "DOSBox was ended at the time limit of " +
                                  seconds(settings.timeoutSeconds) + " seconds");

@@ -25,6 +25,10 @@ bool findDriveFolder(std::string* setting, std::string* folder) {
   return true;
 }
 
+std::string dosboxProgram(const std::string& setting) {
+  return setting.empty() ? "dosbox" : setting;
+}
+
 int openLog(const std::string& path) {
   return open(path.empty() ? "/dev/null" : path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
               0666);
