@@ -1,0 +1,203 @@
+// tallyup-dosbox.exe under wine, against the build host's real DOSBox: the
+// stand-in DOSBox.exe beside the bridge starts it through a script, and a tiny
+// real DOS program stands in for the compiler and writes down its command
+// tail. The board is the folder \BBS\DRIVE_C of drive T:, named by
+// TALLYUP_DRIVE.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/board_writer.h"
+#include "dosbox/dosbox_board.h"
+#include "support/dos_programs.h"
+#include "support/expected_bulletins.h"
+#include "support/temp_drive.h"
+#include "wine/wine_prefix.h"
+
+namespace {
+
+using testing_support::exists;
+using testing_support::readFile;
+using testing_support::RunResult;
+using testing_support::TempDrive;
+using testing_support::WinePrefix;
+
+const char kDriveSetting[] = "TALLYUP_DRIVE=T:\\BBS\\DRIVE_C";
+
+class WindowsBridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(wine().ready()) << wine().problem();
+    wine().mapDrive('t', outer.path());
+    board::Board b;
+    b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
+    b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+    board::writeBoard(board(), b);
+    std::ofstream(onBoard("vandor/qzdraw/qzcomp.com"), std::ios::binary)
+        << testing_support::tailWriterCom("\\QZTAIL.TXT");
+    std::ofstream(onBoard("vandor/qzdraw/hang.com"), std::ios::binary)
+        << testing_support::keyWaitCom();
+    // What earlier runs that were killed left is not this test's.
+    for (const auto& name : leftTemporaries()) {
+      std::filesystem::remove_all(wine().temporaryFolder() + "/" + name);
+    }
+  }
+
+  static const WinePrefix& wine() { return WinePrefix::shared(); }
+  std::string board() const { return outer.at("BBS/DRIVE_C"); }
+  std::string onBoard(const std::string& relative) const { return board() + "/" + relative; }
+
+  /// Runs a Windows bridge in the board's \vandor\qzdraw.
+  RunResult runBridge(const char* bridge, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& more = {},
+                      std::atomic<int>* started = nullptr) const {
+    std::vector<std::string> environment = {kDriveSetting, "TALLYUP_DOSBOX_LOG=T:\\dosbox.log"};
+    environment.insert(environment.end(), more.begin(), more.end());
+    return wine().runWindows(bridge, arguments, onBoard("vandor/qzdraw"), environment, 120,
+                             started);
+  }
+
+  /// What the bridges and the stand-in left in the Windows temporary folder.
+  std::vector<std::string> leftTemporaries() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(wine().temporaryFolder(), error)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("tallyup-dosbox.", 0) == 0 || name.rfind("dosbox-stand-in-", 0) == 0) {
+        names.push_back(name);
+      }
+    }
+    return names;
+  }
+
+  /// The host's DOSBox processes started on this prefix's files.
+  int dosboxesRunning() const { return testing_support::dosboxProcessesUsing(wine().path()); }
+
+  /// Waits up to `seconds` for every DOSBox and every temporary to be gone
+  /// (the stand-in's script notices its stand-in gone within two seconds).
+  bool allGoneWithin(int seconds) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (dosboxesRunning() != 0 || !leftTemporaries().empty()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+  }
+
+  TempDrive outer;
+};
+
+// tallyup.exe with TALLYUP_DRIVE naming a folder, drive C: current, and
+// COMSPEC naming the bridge: the compiler ran in DOSBox on the board's drive,
+// the batch file is gone, the bulletins are whole and nothing is left.
+TEST_F(WindowsBridge, TallyupCompilesTheScriptThroughDosbox) {
+  // Wine sets ComSpec from its registry over the environment it is given, so
+  // cmd.exe sets it for tallyup.exe.
+  auto result = wine().runWindows("cmd",
+                                  {"/c", std::string("set ComSpec=") + WinePrefix::bridgePath() +
+                                             "&&" + WinePrefix::programPath()},
+                                  wine().path() + "/drive_c",
+                                  {kDriveSetting, "TALLYUP_DOSBOX_LOG=T:\\dosbox.log"}, 120);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "");
+  EXPECT_EQ(readFile(onBoard("QZTAIL.TXT")), testing_support::kCompilerTail)
+      << readFile(outer.at("dosbox.log"));
+  EXPECT_FALSE(exists(onBoard("vandor/qzdraw/tallyup.bat")));
+  EXPECT_EQ(readFile(onBoard("vandor/english/graphics/tallyup.asc")),
+            testing_support::expectedAsciiBulletin(
+                {"Alice Ames", "Alice Ames", "Alice Ames", "ONE.ZIP", 1, 100, " bytes", 3, 0}));
+  EXPECT_TRUE(allGoneWithin(0));
+}
+
+// A compiler that never returns: DOSBox is ended at the time limit, status 3
+// with one line, and nothing is left running or on the disk.
+TEST_F(WindowsBridge, TheTimeLimitEndsAHangingDosbox) {
+  auto begun = std::chrono::steady_clock::now();
+  auto result = runBridge(WinePrefix::bridgePath(), {"/C", "hang"}, {"TALLYUP_DOSBOX_TIMEOUT=3"});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_EQ(result.standardError,
+            "tallyup-dosbox: DOSBox was ended at the time limit of 3 seconds\r\n");
+  EXPECT_LT(seconds, 30);
+  EXPECT_TRUE(allGoneWithin(10));
+}
+
+// The bridge killed outright: its job's last handle closes and DOSBox ends.
+TEST_F(WindowsBridge, DosboxEndsWithAKilledBridge) {
+  std::atomic<int> bridge{0};
+  RunResult result;
+  std::thread run([&] {
+    result = runBridge(WinePrefix::bridgePath(), {"/C", "hang"}, {}, &bridge);
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (dosboxesRunning() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  bool dosboxStarted = dosboxesRunning() == 1;
+  if (bridge.load() > 0) kill(bridge.load(), SIGKILL);
+  run.join();
+  ASSERT_TRUE(dosboxStarted);
+  EXPECT_EQ(result.signal, SIGKILL);
+  // A killed bridge cannot remove its own folder; DOSBox is what must go.
+  auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (dosboxesRunning() != 0 && std::chrono::steady_clock::now() < gone) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(dosboxesRunning(), 0);
+}
+
+// Where the bridge finds DOSBox: TALLYUP_DOSBOX_PROGRAM, else DOSBox.exe
+// beside it (the other tests), on PATH, or under the program folders; found
+// nowhere, status 1 with one line.
+TEST_F(WindowsBridge, WhereDosboxIsFound) {
+  const std::string programFolder = wine().path() + "/drive_c/Program Files/DOSBox-0.74-3";
+  const struct {
+    const char* what;
+    std::vector<std::string> environment;
+    bool installed;  ///< a DOSBox.exe in "C:\Program Files\DOSBox-0.74-3"
+    int status;
+    std::string standardError;
+  } cases[] = {
+      {"nowhere", {}, false, 1, "tallyup-dosbox: DOSBox.exe cannot be started\r\n"},
+      {"the setting",
+       {std::string("TALLYUP_DOSBOX_PROGRAM=") + WinePrefix::dosboxPath()},
+       false,
+       0,
+       ""},
+      {"a missing setting",
+       {"TALLYUP_DOSBOX_PROGRAM=C:\\nothere\\DOSBox.exe"},
+       true,
+       1,
+       "tallyup-dosbox: C:\\nothere\\DOSBox.exe cannot be started\r\n"},
+      // Wine takes WINEPATH as the start of the Windows PATH.
+      {"on PATH", {"WINEPATH=C:\\tallyup"}, false, 0, ""},
+      {"the program folders", {}, true, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(programFolder);
+    if (c.installed) {
+      std::filesystem::create_directories(programFolder);
+      std::filesystem::copy_file(TALLYUP_WINDOWS_STAND_IN, programFolder + "/DOSBox.exe");
+      std::filesystem::copy_file(TALLYUP_STAND_IN_SCRIPT, programFolder + "/dosbox_stand_in.sh");
+    }
+    std::filesystem::remove(onBoard("QZTAIL.TXT"));
+    auto result = runBridge(WinePrefix::lonelyBridgePath(), {"/C", "qzcomp", "x"}, c.environment);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, c.status);
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(readFile(onBoard("QZTAIL.TXT")), c.status == 0 ? " x\r" : "");
+    EXPECT_TRUE(allGoneWithin(5));
+  }
+  std::filesystem::remove_all(programFolder);
+}
+
+}  // namespace
