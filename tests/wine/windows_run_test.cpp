@@ -296,6 +296,25 @@ TEST(WindowsDrive, ADriveLetterNamesTheDriveFolderAndDotDotStaysInIt) {
             testing_support::expectedAsciiBulletin(kSmallBoardValues));
 }
 
+// A relative TALLYUP_DRIVE names a folder from the directory tallyup.exe
+// starts in, and the interpreter, which runs in \vandor\qzdraw, gets it
+// absolute.
+TEST(WindowsDrive, ARelativeSettingIsTakenFromTheStartAndPassedOnAbsolute) {
+  const WinePrefix& wine = WinePrefix::shared();
+  ASSERT_TRUE(wine.ready()) << wine.problem();
+  PlacedBoard drive(Placement::kDriveSetting);
+  board::writeBoard(drive.path(), smallBoard());
+  const std::string batch = "echo %TALLYUP_DRIVE%> \\BBS\\DRIVE_C\\setting.log\r\n";
+  board::writeFile(drive.at("vandor/qzdraw/qzcomp.bat"), board::Bytes(batch.begin(), batch.end()));
+
+  auto result = wine.runProgram(drive.path() + "/..", 60, {"TALLYUP_DRIVE=DRIVE_C"});
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readFile(drive.at("vandor/english/graphics/tallyup.asc")),
+            testing_support::expectedAsciiBulletin(kSmallBoardValues));
+  EXPECT_EQ(readFile(drive.at("setting.log")), "T:\\BBS\\DRIVE_C\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, WindowsRun,
                          ::testing::Values(Placement::kCurrentDrive, Placement::kDriveSetting),
                          [](const auto& info) {
