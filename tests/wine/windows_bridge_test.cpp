@@ -130,28 +130,41 @@ TEST_F(WindowsBridge, TheTimeLimitEndsAHangingDosbox) {
   EXPECT_TRUE(allGoneWithin(10));
 }
 
-// The bridge killed outright: its job's last handle closes and DOSBox ends.
-TEST_F(WindowsBridge, DosboxEndsWithAKilledBridge) {
-  std::atomic<int> bridge{0};
-  RunResult result;
-  std::thread run([&] {
-    result = runBridge(WinePrefix::bridgePath(), {"/C", "hang"}, {}, &bridge);
-  });
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (dosboxesRunning() == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// The bridge ended from outside while DOSBox runs. Ctrl-C (wine turns SIGINT
+// into the console's Ctrl-C event): the bridge ends DOSBox, removes its folder
+// and ends as a program ended by Ctrl-C (0xC000013A, of which the host sees
+// the low byte). Killed outright: its job's last handle closes and DOSBox
+// ends with it (a killed bridge cannot remove its folder).
+TEST_F(WindowsBridge, DosboxEndsWithTheBridge) {
+  for (int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    std::atomic<int> bridge{0};
+    RunResult result;
+    std::thread run([&] {
+      result = runBridge(WinePrefix::bridgePath(), {"/C", "hang"}, {}, &bridge);
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dosboxesRunning() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool dosboxStarted = dosboxesRunning() == 1;
+    if (bridge.load() > 0) kill(bridge.load(), signal);
+    run.join();
+    ASSERT_TRUE(dosboxStarted);
+    if (signal == SIGINT) {
+      EXPECT_EQ(result.exitCode, 0x3A);
+      EXPECT_EQ(result.standardError, "");
+      EXPECT_TRUE(allGoneWithin(10)) << dosboxesRunning() << " DOSBox left, temporaries: "
+                                     << testing::PrintToString(leftTemporaries());
+    } else {
+      EXPECT_EQ(result.signal, SIGKILL);
+      auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (dosboxesRunning() != 0 && std::chrono::steady_clock::now() < gone) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      EXPECT_EQ(dosboxesRunning(), 0);
+    }
   }
-  bool dosboxStarted = dosboxesRunning() == 1;
-  if (bridge.load() > 0) kill(bridge.load(), SIGKILL);
-  run.join();
-  ASSERT_TRUE(dosboxStarted);
-  EXPECT_EQ(result.signal, SIGKILL);
-  // A killed bridge cannot remove its own folder; DOSBox is what must go.
-  auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (dosboxesRunning() != 0 && std::chrono::steady_clock::now() < gone) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_EQ(dosboxesRunning(), 0);
 }
 
 // Where the bridge finds DOSBox: TALLYUP_DOSBOX_PROGRAM, else DOSBox.exe
