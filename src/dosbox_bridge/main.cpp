@@ -7,8 +7,8 @@
 // not be started, or ended before the command line returned); 2 refused (a
 // setting, the arguments or the current directory); 3 ended at the time
 // limit; 4 it returned with ERRORLEVEL 1 or above. Ended by SIGINT, SIGTERM or SIGHUP, it ends
-// DOSBox and then itself by that signal. Nothing goes to standard output; standard error gets one
-// line for each failure.
+// DOSBox and then itself by that signal. Nothing goes to standard output (but the version, asked
+// with --version); standard error gets one line for each failure.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,6 +27,7 @@
 #include "dosbox_bridge/host_text.h"
 #include "dosbox_bridge/private_folder.h"
 #include "dosbox_bridge/settings.h"
+#include "version.h"
 
 namespace {
 
@@ -82,6 +83,10 @@ std::string marker() {
 }
 
 int bridge(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("tallyup-dosbox %s\n", kPackageVersion);
+    return std::fflush(stdout) == 0 ? kCompleted : kNotCompleted;
+  }
   if (argc < 3 || (std::string(argv[1]) != "/C" && std::string(argv[1]) != "/c")) {
     return fail(kRefused, "usage: tallyup-dosbox /C DOS-COMMAND-LINE");
   }
