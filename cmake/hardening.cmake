@@ -19,6 +19,9 @@ if(NOT WIN32)
 endif()
 
 # No build folder in the programs: paths in debug information and in
-# __FILE__ are written relative to the source and build folders.
-add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
-                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+# __FILE__ are written relative to the source and build folders (at the
+# link too, where link-time optimisation compiles again).
+set(TALLYUP_PREFIX_MAPS -ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=
+    -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+add_compile_options(${TALLYUP_PREFIX_MAPS})
+add_link_options(${TALLYUP_PREFIX_MAPS})
