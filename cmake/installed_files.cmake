@@ -12,7 +12,9 @@ set(BINDIR "${prefix}/bin")
 set(DOCDIR "${prefix}/share/doc/tallyup")
 set(CONFDIR "${sysconfdir}/tallyup")
 set(UNITDIR "${prefix}/lib/systemd/system")
-set(out "${TALLYUP_STAGING}/${prefix}")
+# A folder of this install's own: cpack and cmake --install may run at once.
+string(RANDOM LENGTH 16 run)
+set(out "${TALLYUP_STAGING}/run-${run}")
 
 macro(write_installed template name)
   configure_file("${TALLYUP_SOURCE_DIR}/${template}" "${out}/${name}" @ONLY)
@@ -57,3 +59,5 @@ if(CMAKE_INSTALL_DO_STRIP)
     endif()
   endforeach()
 endif()
+
+file(REMOVE_RECURSE "${out}")

@@ -16,10 +16,10 @@
 #   ProtectControlGroups=, ReadWritePaths= the drive        every mount read-only
 #   PrivateTmp=, PrivateDevices=                            tmpfs on /tmp and /dev
 # Needs root (CI runs as root), unshare, setpriv, strace and systemd-analyze.
-# Usage: sandbox_test.sh PACKAGE-ROOT BUILD-DIR
+# Usage: sandbox_test.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
-package=$(cd "$1" && pwd)
-build=$(cd "$2" && pwd)
+build=$(cd "$1" && pwd)
+source "$2/tests/install/package_root.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "$(id -u)" != 0 ] || ! unshare --mount --net true 2>/dev/null; then
@@ -33,6 +33,8 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+make_package "$build" "$work"
+package=$root
 unit="$package/usr/lib/systemd/system/tallyup@.service"
 grep -q '^SystemCallFilter=~@privileged @resources$' "$unit" ||
   fail "the unit's system call filter is not the one rebuilt here"
