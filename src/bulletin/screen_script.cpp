@@ -16,7 +16,8 @@ constexpr const char* kFixedLines[] = {
     "STY,0",
     "MON,139,12,560,224,437,348,15,136,BOSSFONT,TALLYUP",
     "BOR,21,63,63",
-    "BIT,20,5,SYS_7X16,TALLYUP v1.1",  // the original DOS program's version
+    // v1.1 is the original DOS program's version, kept as it was drawn.
+    "BIT,20,5,SYS_7X16,TALLYUP v1.1",
     nullptr,  // the copyright line
     "BOR,42,0,42",
     "BOR,63,21,63",

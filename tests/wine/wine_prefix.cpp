@@ -1,8 +1,10 @@
 #include "wine/wine_prefix.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace testing_support {
@@ -15,6 +17,19 @@ bool runBounded(const std::string& environment, const std::string& command, int 
   return std::system(line.c_str()) == 0;
 }
 
+// The folder that wineserver keeps its socket in for the prefix at `prefix`:
+// /tmp/.wine-UID/server-DEVICE-INODE, named for the prefix's folder, and
+// left behind when the server ends.
+std::string serverFolder(const std::string& prefix) {
+  struct stat status;
+  if (stat(prefix.c_str(), &status) != 0) return "";
+  char name[96];
+  std::snprintf(name, sizeof name, "/tmp/.wine-%u/server-%llx-%llx",
+                static_cast<unsigned>(getuid()), static_cast<unsigned long long>(status.st_dev),
+                static_cast<unsigned long long>(status.st_ino));
+  return name;
+}
+
 }  // namespace
 
 WinePrefix& WinePrefix::shared() {
@@ -23,12 +38,13 @@ WinePrefix& WinePrefix::shared() {
 }
 
 WinePrefix::WinePrefix() {
-  char folder[] = "/tmp/tallyup-wine-XXXXXX";
-  if (mkdtemp(folder) == nullptr) {
+  std::string folder = (std::filesystem::temp_directory_path() / "tallyup-wine-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
     problem_ = "no temporary folder";
     return;
   }
   path_ = folder;
+  serverFolder_ = serverFolder(path_);
   std::string environmentText;
   for (const auto& entry : environment()) environmentText += "'" + entry + "' ";
   // The server is started first, away from the test's pipes, and stays 30
@@ -55,6 +71,12 @@ WinePrefix::~WinePrefix() {
   runBounded(environmentText, "wineserver -k", 30);
   std::error_code error;
   std::filesystem::remove_all(path_, error);
+  // The server's folder goes too, and the user's folder of them when no
+  // other prefix has one there.
+  if (!serverFolder_.empty()) {
+    std::filesystem::remove_all(serverFolder_, error);
+    std::filesystem::remove(std::filesystem::path(serverFolder_).parent_path(), error);
+  }
 }
 
 std::vector<std::string> WinePrefix::environment() const {
