@@ -59,10 +59,11 @@ run "$work/nosudo" other demo
 [ "$(cat "$work/err")" = "$script: these packages are missing; as root, run:
   apt-get $install_line" ] || fail "without sudo: $(cat "$work/err")"
 
-# The test profile names the emulator, the cross compiler and the fuzzers'
-# compiler too (its libFuzzer runtime is found by a file this machine has).
+# The test profile names the emulator, the cross compiler, the fuzzers'
+# compiler and the package checkers too (the libFuzzer runtime's own package,
+# where the release has one, is looked up with apt-cache, absent here).
 run "$work/nosudo" other tests
-grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang( libclang-rt-14-dev)?$' \
+grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang lintian systemd strace$' \
   "$work/err" || fail "the test profile: $(cat "$work/err")"
 
 run "$work/all:$work/nosudo" other demo
