@@ -11,6 +11,9 @@ check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 add_compile_options(-fstack-protector-strong)
+# At the link too: the mingw compiler then links its checks' library (the
+# fortified functions and the stack check live there on Windows).
+add_link_options(-fstack-protector-strong)
 # Fortification needs the optimiser; a compiler that sets its own level by
 # default is given this one.
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")

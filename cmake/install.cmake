@@ -50,13 +50,16 @@ set(CPACK_PROJECT_CONFIG_FILE ${TALLYUP_CPACK_CONFIG})
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # The README and the licence with CR LF line ends, as Windows's editors
-  # expect text.
-  foreach(text README.md:README.txt LICENSE:LICENSE.txt packaging/windows/tallyup-task.xml:tallyup-task.xml)
+  # The README, the licence and the task with CR LF line ends, as Windows's
+  # editors expect text.
+  foreach(text README.md:README.txt LICENSE:LICENSE.txt
+               packaging/windows/tallyup-task.xml:tallyup-task.xml)
     string(REPLACE ":" ";" pair ${text})
     list(GET pair 0 from)
     list(GET pair 1 to)
-    configure_file(${from} ${CMAKE_BINARY_DIR}/zip/${to} NEWLINE_STYLE CRLF)
+    file(READ ${from} content)
+    string(REPLACE "\n" "\r\n" content "${content}")
+    file(WRITE ${CMAKE_BINARY_DIR}/zip/${to} "${content}")
     install(FILES ${CMAKE_BINARY_DIR}/zip/${to} DESTINATION .)
   endforeach()
   install(TARGETS tallyup RUNTIME DESTINATION .)
