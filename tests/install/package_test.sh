@@ -42,7 +42,9 @@ grep -qx 'License: MIT' "$root/usr/share/doc/tallyup/copyright" || fail "no MIT 
 
 echo "== lintian -EvIL +pedantic"
 status=0
-lintian -EvIL +pedantic --fail-on error,warning "$deb" >"$work/lintian" 2>&1 || status=$?
+# (lintian leaves a cache file in its TMPDIR: the work folder takes it.)
+TMPDIR="$work" lintian -EvIL +pedantic --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
+  status=$?
 [ "$status" = 0 ] && ! grep -q '^[EW]: ' "$work/lintian" ||
   fail "lintian (status $status): $(grep -v 'running with root' "$work/lintian")"
 grep '^[IPX]: ' "$work/lintian" || true
