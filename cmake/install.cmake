@@ -16,7 +16,8 @@
 set(TALLYUP_MAINTAINER "The tallyup developers <tallyup@example.org>"
     CACHE STRING "The package's maintainer: a name and a mail address")
 
-# The last commit's time, unless the caller gives one.
+# The last commit's time, unless the caller gives one; without git history,
+# the time of the changelog's latest entry (as Debian's tools take it).
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TALLYUP_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else()
@@ -24,7 +25,14 @@ else()
                   OUTPUT_VARIABLE TALLYUP_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE git_status ERROR_QUIET)
   if(NOT git_status EQUAL 0 OR TALLYUP_SOURCE_DATE_EPOCH STREQUAL "")
-    message(FATAL_ERROR "No git history to date the packages: set SOURCE_DATE_EPOCH")
+    file(STRINGS packaging/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+    string(REGEX REPLACE "^ -- .*>  " "" changelog_date "${signature}")
+    execute_process(COMMAND date -u -d "${changelog_date}" +%s
+                    OUTPUT_VARIABLE TALLYUP_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE date_status)
+    if(NOT date_status EQUAL 0)
+      message(FATAL_ERROR "No time to date the packages: set SOURCE_DATE_EPOCH")
+    endif()
   endif()
 endif()
 set(ENV{SOURCE_DATE_EPOCH} ${TALLYUP_SOURCE_DATE_EPOCH})
