@@ -5,27 +5,42 @@
 # run under wine and the packages' checks, then a build with the address and
 # undefined-behaviour sanitizers, then the fuzzers. At the end it checks that
 # the suite left the machine as it found it: no package installed or removed,
-# nothing new in /tmp, in the tmux socket folder or in wine's server folder
-# (on a machine where other work runs at once, its new files count too),
-# and nothing left in the temporary folder it gave the tests (TMPDIR).
+# nothing new in /tmp, in the tmux socket folder or in wine's server folder,
+# nothing left in the tests' temporary folder (TMPDIR).
+#
+# As root the suite gets a /tmp of its own (a tmpfs over /tmp, in a mount
+# namespace), which is also its TMPDIR: what is left there is the suite's
+# own, whatever else runs on the machine meanwhile, and the machine's /tmp
+# never sees it. Otherwise TMPDIR is build-tmp/ and /tmp is compared as it
+# is (where other work runs at once, its new files count too).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+script="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+cd "$(dirname "$script")/.."
 tools/install_needs.sh tests
 jobs=$(nproc)
+
+if [ "$(id -u)" = 0 ] && [ -z "${TALLYUP_SUITE_TMP:-}" ] && unshare --mount true 2>/dev/null; then
+  exec unshare --mount --propagation private env TALLYUP_SUITE_TMP=private bash -c \
+    'mount -t tmpfs -o mode=1777 suite-tmp /tmp && exec "$0" "$@"' "$script" "$@"
+fi
+if [ "${TALLYUP_SUITE_TMP:-}" = private ]; then
+  export TMPDIR=/tmp
+else
+  export TMPDIR="$PWD/build-tmp"
+  rm -rf "$TMPDIR" && mkdir "$TMPDIR"
+fi
 
 # What the machine holds before the suite runs.
 tmux_folder="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
 wine_folder="/tmp/.wine-$(id -u)"
 state() {
   dpkg-query -W -f '${Package} ${Version} ${Status}\n' 2>/dev/null | sed 's/^/package /'
-  for folder in /tmp "$tmux_folder" "$wine_folder"; do
+  for folder in /tmp "$tmux_folder" "$wine_folder" "$TMPDIR"; do
     [ -d "$folder" ] && ls -A "$folder" | sed "s|^|$folder/|"
   done
   return 0
 }
-before=$(state | sort)
-export TMPDIR="$PWD/build-tmp"
-rm -rf "$TMPDIR" && mkdir "$TMPDIR"
+before=$(state | sort -u)
 
 echo "== build-win (tallyup.exe and the Windows zip)"
 cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -54,17 +69,15 @@ done
 tools/run_fuzzers.sh
 
 echo "== what the suite left behind"
-left=$(ls -A "$TMPDIR")
-[ -z "$left" ] || { echo "FAIL: the tests left in TMPDIR ($TMPDIR): $left" >&2; exit 1; }
-rmdir "$TMPDIR"
-after=$(state | sort)
-changed=$(comm -13 <(echo "$before") <(echo "$after"))
+after=$(state | sort -u)
+new=$(comm -13 <(echo "$before") <(echo "$after"))
 # (Other programs' temporaries may come and go meanwhile; packages may not.)
 gone=$(comm -23 <(echo "$before") <(echo "$after") | grep '^package ' || true)
-[ -z "$changed$gone" ] || {
-  echo "FAIL: the suite changed the machine:${changed:+
-new: $changed}${gone:+
+[ -z "$new$gone" ] || {
+  echo "FAIL: the suite changed the machine:${new:+
+new: $new}${gone:+
 gone: $gone}" >&2
   exit 1
 }
+[ "$TMPDIR" = /tmp ] || rmdir "$TMPDIR"
 echo "nothing: no package, temporary, tmux socket or wine folder"
