@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace testing_support {
 namespace {
@@ -17,17 +18,24 @@ bool runBounded(const std::string& environment, const std::string& command, int 
   return std::system(line.c_str()) == 0;
 }
 
-// The folder that wineserver keeps its socket in for the prefix at `prefix`:
-// /tmp/.wine-UID/server-DEVICE-INODE, named for the prefix's folder, and
-// left behind when the server ends.
+// The folder that wineserver keeps its socket in for the prefix at `prefix`,
+// left behind when the server ends: where the prefix's file "wineserver"
+// names one (Debian's wine: /tmp/wine-XXXXXX, made for the prefix), that;
+// otherwise /tmp/.wine-UID/server-DEVICE-INODE, named for the prefix's folder.
 std::string serverFolder(const std::string& prefix) {
+  std::ifstream named(prefix + "/wineserver");
+  std::string name;
+  if (std::getline(named, name) && name.rfind("wine-", 0) == 0 &&
+      name.find('/') == std::string::npos) {
+    return "/tmp/" + name;
+  }
   struct stat status;
   if (stat(prefix.c_str(), &status) != 0) return "";
-  char name[96];
-  std::snprintf(name, sizeof name, "/tmp/.wine-%u/server-%llx-%llx",
+  char folder[96];
+  std::snprintf(folder, sizeof folder, "/tmp/.wine-%u/server-%llx-%llx",
                 static_cast<unsigned>(getuid()), static_cast<unsigned long long>(status.st_dev),
                 static_cast<unsigned long long>(status.st_ino));
-  return name;
+  return folder;
 }
 
 }  // namespace
@@ -44,7 +52,6 @@ WinePrefix::WinePrefix() {
     return;
   }
   path_ = folder;
-  serverFolder_ = serverFolder(path_);
   std::string environmentText;
   for (const auto& entry : environment()) environmentText += "'" + entry + "' ";
   // The server is started first, away from the test's pipes, and stays 30
@@ -68,15 +75,13 @@ WinePrefix::~WinePrefix() {
   if (path_.empty()) return;
   std::string environmentText;
   for (const auto& entry : environment()) environmentText += "'" + entry + "' ";
+  const std::string server = serverFolder(path_);
   runBounded(environmentText, "wineserver -k", 30);
   std::error_code error;
   std::filesystem::remove_all(path_, error);
-  // The server's folder goes too, and the user's folder of them when no
-  // other prefix has one there.
-  if (!serverFolder_.empty()) {
-    std::filesystem::remove_all(serverFolder_, error);
-    std::filesystem::remove(std::filesystem::path(serverFolder_).parent_path(), error);
-  }
+  // The server's folder goes too (but /tmp/.wine-UID, which holds other
+  // prefixes' servers and may be a link, stays).
+  if (!server.empty()) std::filesystem::remove_all(server, error);
 }
 
 std::vector<std::string> WinePrefix::environment() const {

@@ -41,7 +41,6 @@ class WinePrefix {
   WinePrefix();
   std::string path_;
   std::string problem_;
-  std::string serverFolder_;  ///< wineserver's socket folder for this prefix
 };
 
 }  // namespace testing_support
