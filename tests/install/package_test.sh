@@ -49,6 +49,22 @@ TMPDIR="$work" lintian -EvIL +pedantic --fail-on error,warning "$deb" >"$work/li
   fail "lintian (status $status): $(grep -v 'running with root' "$work/lintian")"
 grep '^[IPX]: ' "$work/lintian" || true
 
+echo "== manual pages"
+# The sections in the order man-pages(7) gives; no word hyphenated, and the
+# names and paths in bold or italics written with \- for their hyphens, so
+# that no line breaks inside one; groff has nothing to say at 80 columns.
+order="NAME SYNOPSIS DESCRIPTION OPTIONS EXIT STATUS ENVIRONMENT FILES VERSIONS EXAMPLES SEE ALSO"
+for page in tallyup tallyup-dosbox; do
+  file="$root/usr/share/man/man1/$page.1.gz"
+  sections=$(zcat "$file" | sed -n 's/^\.SH //p' | tr -d '"' | paste -sd' ')
+  [ "$sections" = "$order" ] || fail "$page(1) has the sections $sections"
+  zcat "$file" | grep -qx '\.nh' || fail "$page(1) may hyphenate its words"
+  plain=$(zcat "$file" | grep -E '^\.(B|I|BR|RB|IB|BI|IR|RI) ' | grep -E '[[:alnum:]]-[[:alnum:]]' || true)
+  [ -z "$plain" ] || fail "$page(1) has a name with a breakable hyphen: $plain"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page(1) at 80 columns: $warnings"
+done
+
 echo "== the package's programs on the sample board"
 "$build/make_sample_board" "$work/reference" >/dev/null
 env -i TALLYUP_DRIVE="$work/reference" setsid -w "$build/tallyup" </dev/null >/dev/null 2>&1 ||
