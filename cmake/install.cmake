@@ -1,8 +1,8 @@
 # What is installed, and the packages made of it.
 #
 # Linux: the two programs, a manual page each, the systemd template units, and
-# in the documentation folder the licence, the changelog and examples of a
-# board's settings and of a crontab line; `cpack -G DEB` packages the same
+# in the documentation folder the copyright file (with the licence), the
+# changelog and examples of a board's settings and of a crontab line; `cpack -G DEB` packages the same
 # files. Files that name installed paths are written when they are installed,
 # for the prefix they are installed under (`cmake --install --prefix`, or /usr
 # in the package).
@@ -37,6 +37,10 @@ else()
 endif()
 set(ENV{SOURCE_DATE_EPOCH} ${TALLYUP_SOURCE_DATE_EPOCH})
 string(TIMESTAMP TALLYUP_RELEASE_DATE "%Y-%m-%d" UTC)
+
+# What is read here at configure time is read again when it changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  README.md LICENSE packaging/changelog packaging/copyright.in packaging/windows/tallyup-task.xml)
 
 # The changelog's latest entry is this version.
 file(STRINGS packaging/changelog changelog_top LIMIT_COUNT 1)

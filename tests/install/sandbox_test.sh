@@ -15,6 +15,12 @@
 #   ProtectSystem=strict, ProtectHome=read-only, ProtectKernelTunables=,
 #   ProtectControlGroups=, ReadWritePaths= the drive        every mount read-only
 #   PrivateTmp=, PrivateDevices=                            tmpfs on /tmp and /dev
+# Not rebuilt, and why that is safe: PrivateUsers= (only the service's own
+# user is mapped; the drive is that user's), PrivateMounts=, RemoveIPC=,
+# IPAddressDeny= (no network here at all), ProtectClock=,
+# ProtectKernelModules=, ProtectKernelLogs=, DevicePolicy= (the filter above
+# already refuses those calls, and /dev holds only the harmless devices),
+# SystemCallArchitectures=native (the programs are native).
 # Needs root (CI runs as root), unshare, setpriv, strace and systemd-analyze.
 # Usage: sandbox_test.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
