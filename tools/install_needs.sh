@@ -24,6 +24,11 @@ clang                       tests       command clang++
 lintian                     tests       command lintian
 systemd                     tests       command systemd-analyze
 strace                      tests       command strace
+g++-i686-linux-gnu          tests       command i686-linux-gnu-g++
+g++-s390x-linux-gnu         tests       command s390x-linux-gnu-g++
+g++-arm-linux-gnueabihf     tests       command arm-linux-gnueabihf-g++
+qemu-user                   tests       command qemu-s390x
+libc6-i386                  tests       file /lib/ld-linux.so.2
 '
 
 # The fuzzers' runtime: a package of its own on some releases, named for

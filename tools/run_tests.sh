@@ -3,7 +3,8 @@
 # then builds and runs the whole test suite: the Windows program (cross-compiled)
 # and its zip, then a normal build, whose tests include the Windows program's
 # run under wine and the packages' checks, then a build with the address and
-# undefined-behaviour sanitizers, then the fuzzers. At the end it checks that
+# undefined-behaviour sanitizers, then the program for other Linux hosts
+# (tools/run_foreign_hosts.sh), then the fuzzers. At the end it checks that
 # the suite left the machine as it found it: no package installed or removed,
 # nothing new in /tmp, in the tmux socket folder or in wine's server folder,
 # nothing left in the tests' temporary folder (TMPDIR).
@@ -64,6 +65,10 @@ for variant in build:OFF build-asan:ON; do
   cmake --build "$dir"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
 done
+
+# tallyup for 32-bit x86, big-endian and 32-bit ARM hosts, checked by the
+# normal build's end-to-end tests.
+tools/run_foreign_hosts.sh build
 
 # The fuzz targets, each for a bounded time.
 tools/run_fuzzers.sh

@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+namespace console {
+
 namespace {
 
 bool hasScreen = false;
@@ -61,15 +63,8 @@ void forgetChanges(ScreenModel& model) {
   model.bellsPending = 0;
 }
 
-}  // namespace
-
-void startRenderer(bool screen) {
-  hasScreen = screen;
-  shownKnown = false;
-  drawingWhole = false;
-  offersSinceLook = 0;
-}
-
+// Forgets what the host's screen shows (someone else wrote over it): every
+// cell of the model is marked changed, so the next render draws it whole.
 void forgetShownScreen(ScreenModel& model) {
   shownKnown = false;
   drawingWhole = true;
@@ -77,6 +72,15 @@ void forgetShownScreen(ScreenModel& model) {
     model.changedFrom[row] = 0;
     model.changedTo[row] = model.columns;
   }
+}
+
+}  // namespace
+
+void startRenderer(bool screen) {
+  hasScreen = screen;
+  shownKnown = false;
+  drawingWhole = false;
+  offersSinceLook = 0;
 }
 
 void renderChanges(ScreenModel& model) {
@@ -108,3 +112,5 @@ void finishRenderer() {
   platform::closeScreen();
   hasScreen = false;
 }
+
+}  // namespace console

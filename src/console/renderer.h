@@ -6,13 +6,11 @@
 
 #include "console/screen_model.h"
 
+namespace console {
+
 /// Starts knowing nothing of what the host's screen shows; without a screen
 /// nothing is handed on at all.
 void startRenderer(bool hasScreen);
-
-/// Forgets what the host's screen shows (someone else wrote over it): every
-/// cell of the model is marked changed, so the next render draws it whole.
-void forgetShownScreen(ScreenModel& model);
 
 /// How long the host's screen may stay behind the model while it keeps
 /// changing, in milliseconds.
@@ -36,3 +34,5 @@ void offerChanges(ScreenModel& model);
 /// Closes the host's screen (colour state reset, the cells and the cursor
 /// left as they are). The renderer hands on nothing afterwards.
 void finishRenderer();
+
+}  // namespace console

@@ -7,6 +7,8 @@
 
 #include "platform/platform.h"
 
+namespace console {
+
 /// The largest screen the model holds; a bigger terminal uses this much of it.
 inline constexpr int kMaxColumns = 512;
 inline constexpr int kMaxRows = 256;
@@ -58,6 +60,8 @@ inline ScreenCell screenCell(int column, int row) {
 enum class Mirror { kNone, kHostScreen };
 
 /// Starts the console on a screen of the given size and start attribute,
-/// rendering to the host's screen or nowhere. openConsole calls it with the
-/// screen's size; tests call it directly.
+/// rendering to the host's screen or nowhere, and hands its close to the exit
+/// path. openConsole calls it with the screen's size; tests call it directly.
 void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror);
+
+}  // namespace console

@@ -14,7 +14,7 @@
 #include <csignal>
 
 #include "platform/platform.h"
-#include "platform/posix/ansi_screen.h"
+#include "platform/posix/ansi_encoder.h"
 #include "platform/posix/outside_signals.h"
 
 namespace platform {
@@ -68,7 +68,7 @@ bool openScreen(ScreenInfo* info) {
   modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
   held = 1;
   if (modesSaved) applyRunModes();
-  startAnsiScreen(writeTerminal, info->columns);
+  startAnsiEncoder(writeTerminal, info->columns);
   return true;
 }
 
@@ -78,7 +78,7 @@ void discardTypeAhead() {
 
 void closeScreen() {
   held = 0;
-  finishAnsiScreen();
+  finishAnsiEncoder();
   if (terminal < 0) return;
   if (modesSaved && inForeground()) tcsetattr(terminal, TCSANOW, &modesAtOpen);
   close(terminal);
@@ -89,11 +89,11 @@ void closeScreen() {
 bool takeScreenLost() {
   if (screenLost == 0) return false;
   screenLost = 0;
-  forgetAnsiScreenState();
+  forgetAnsiEncoderState();
   return true;
 }
 
-void releaseTerminalNow() {
+void releaseScreenNow() {
   if (held == 0) return;
   // In the background the screen is someone else's: only the colour goes.
   const bool foreground = inForeground();
@@ -104,7 +104,7 @@ void releaseTerminalNow() {
   if (modesSaved && foreground) tcsetattr(terminal, TCSANOW, &modesAtOpen);
 }
 
-void retakeTerminalNow(bool takeModes) {
+void retakeScreenNow(bool takeModes) {
   if (held == 0) return;
   if (takeModes && modesSaved && inForeground()) applyRunModes();
   screenLost = 1;

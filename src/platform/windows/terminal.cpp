@@ -73,7 +73,7 @@ void showCells(int column, int row, const ScreenCell* cells, int count) {
   if (count > columns - column) count = columns - column;
   if (count <= 0) return;
   for (int at = 0; at < count; ++at) {
-    run[at].Char.UnicodeChar = static_cast<WCHAR>(cp437CodePoint(cells[at].glyph));
+    run[at].Char.UnicodeChar = static_cast<WCHAR>(text::cp437CodePoint(cells[at].glyph));
     run[at].Attributes = consoleAttribute(cells[at].attribute);
   }
   SMALL_RECT region{static_cast<SHORT>(originColumn + column), static_cast<SHORT>(originRow + row),
@@ -113,7 +113,7 @@ void discardTypeAhead() {
 
 bool takeScreenLost() { return false; }
 
-void restoreConsoleNow() {
+void releaseScreenNow() {
   if (screen != INVALID_HANDLE_VALUE) SetConsoleTextAttribute(screen, attributesAtOpen);
 }
 
@@ -121,7 +121,7 @@ void restoreConsoleNow() {
 // were, the handles go.
 void closeScreen() {
   if (screen == INVALID_HANDLE_VALUE) return;
-  restoreConsoleNow();
+  releaseScreenNow();
   CloseHandle(screen);
   screen = INVALID_HANDLE_VALUE;
   if (keyboard != INVALID_HANDLE_VALUE) CloseHandle(keyboard);

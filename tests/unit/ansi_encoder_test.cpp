@@ -1,4 +1,4 @@
-#include "platform/posix/ansi_screen.h"
+#include "platform/posix/ansi_encoder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +14,9 @@
 #include "platform/platform.h"
 #include "support/child_process.h"
 
+using namespace core;
+using namespace console;
+
 namespace {
 
 std::string sent;
@@ -23,7 +26,7 @@ void collect(const char* bytes, std::size_t count) { sent.append(bytes, count); 
 // The console on an 80 x 25 terminal whose bytes are collected in `sent`.
 void openCollecting(std::uint8_t attribute = 0x07) {
   sent.clear();
-  platform::startAnsiScreen(collect, 80);
+  platform::startAnsiEncoder(collect, 80);
   openConsoleOn(80, 25, attribute, Mirror::kHostScreen);
 }
 
@@ -174,7 +177,7 @@ TEST(BreakKey, WritesCaretCAtTheCursorAfterTheNextWriteAndEndsWith255) {
   auto outcome = testing_support::runInChild([] {
     platform::installBreakHandler();
     // The terminal's bytes go to standard output, which the parent collects.
-    platform::startAnsiScreen(
+    platform::startAnsiEncoder(
         [](const char* bytes, std::size_t count) { platform::writeStandardOutput(bytes, count); },
         80);
     openConsoleOn(80, 25, 0x07, Mirror::kHostScreen);

@@ -1,4 +1,4 @@
-#include "platform/posix/ansi_screen.h"
+#include "platform/posix/ansi_encoder.h"
 
 #include <cstring>
 
@@ -40,8 +40,8 @@ void send(const char* bytes, std::size_t count) {
 }
 
 void sendNumber(int value) {
-  char digits[kDecimalRoom];
-  send(digits, formatDecimal(value, digits));
+  char digits[text::kDecimalRoom];
+  send(digits, text::formatDecimal(value, digits));
 }
 
 void sendCursor(int column, int row) {
@@ -75,7 +75,7 @@ void sendAttribute(std::uint8_t attribute) {
 
 }  // namespace
 
-void startAnsiScreen(TerminalBytes newSink, int columns) {
+void startAnsiEncoder(TerminalBytes newSink, int columns) {
   sink = newSink;
   terminalColumns = columns;
   terminalColumn = terminalRow = terminalAttribute = -1;
@@ -84,14 +84,14 @@ void startAnsiScreen(TerminalBytes newSink, int columns) {
   buffered = 0;
 }
 
-void finishAnsiScreen() {
+void finishAnsiEncoder() {
   if (sink == nullptr) return;
   send("\x1b[0m", 4);
   flush();
   sink = nullptr;
 }
 
-void forgetAnsiScreenState() { terminalColumn = terminalRow = terminalAttribute = -1; }
+void forgetAnsiEncoderState() { terminalColumn = terminalRow = terminalAttribute = -1; }
 
 std::size_t releaseSequence(char* out, bool withCursor) {
   std::size_t length = 0;
@@ -101,9 +101,9 @@ std::size_t releaseSequence(char* out, bool withCursor) {
   if (!withCursor || column < 0 || row < 0) return length;
   out[length++] = '\x1b';
   out[length++] = '[';
-  length += formatDecimal(row + 1, out + length);
+  length += text::formatDecimal(row + 1, out + length);
   out[length++] = ';';
-  length += formatDecimal(column + 1, out + length);
+  length += text::formatDecimal(column + 1, out + length);
   out[length++] = 'H';
   return length;
 }
@@ -113,8 +113,8 @@ void showCells(int column, int row, const ScreenCell* cells, int count) {
   for (int at = 0; at < count; ++at) {
     sendCursor(column + at, row);
     sendAttribute(cells[at].attribute);
-    char glyph[kGlyphRoom];
-    send(glyph, cp437Utf8(cells[at].glyph, glyph));
+    char glyph[text::kGlyphRoom];
+    send(glyph, text::cp437Utf8(cells[at].glyph, glyph));
     // After the last column the terminal's cursor waits to wrap: not known.
     terminalColumn = column + at + 1 < terminalColumns ? column + at + 1 : -1;
   }

@@ -1,6 +1,6 @@
-// The screen as a terminal takes it: cells turned into UTF-8 glyphs and the
-// few control sequences (cursor position, colour, clear, bell), collected
-// into one write per render.
+// The ANSI encoder: the screen as a terminal takes it, cells turned into
+// UTF-8 glyphs and the few ANSI control sequences (cursor position, colour,
+// clear, bell), collected into one write per render.
 #pragma once
 
 #include <cstddef>
@@ -13,15 +13,15 @@ using TerminalBytes = void (*)(const char* bytes, std::size_t count);
 
 /// Starts sending to `sink` for a terminal `columns` wide, knowing nothing of
 /// its cursor or colour; a null sink sends nothing.
-void startAnsiScreen(TerminalBytes sink, int columns);
+void startAnsiEncoder(TerminalBytes sink, int columns);
 
 /// Resets the terminal's colour state and sends what is still buffered; the
 /// screen and the cursor stay. Nothing is sent afterwards.
-void finishAnsiScreen();
+void finishAnsiEncoder();
 
 /// Forgets the terminal's cursor and colour, which someone else has changed:
 /// the next sends set them again.
-void forgetAnsiScreenState();
+void forgetAnsiEncoderState();
 
 /// Longest releaseSequence.
 inline constexpr std::size_t kReleaseRoom = 32;
