@@ -6,7 +6,7 @@
 #
 #   User= (nobody), NoNewPrivileges=, CapabilityBoundingSet= (empty)  setpriv
 #   Nice=10, IOSchedulingClass=idle                         nice, ionice
-#   MemoryDenyWriteExecute=                                 deny_write_execute
+#   MemoryDenyWriteExecute= (where the unit sets it)       deny_write_execute
 #   SystemCallFilter=@system-service ~@privileged @resources,
 #   SystemCallErrorNumber=EPERM, RestrictAddressFamilies=none,
 #   RestrictNamespaces=, RestrictRealtime=, LockPersonality= strace fault injection
@@ -65,14 +65,25 @@ mkdir "$work/drive" "$work/reference" "$work/log"
 "$build/make_sample_board" "$work/drive" >/dev/null
 "$build/make_sample_board" "$work/reference" >/dev/null
 "$build/write_tail_writer" "$work/drive/vandor/qzdraw/qzcomp.com"
+printf '[cpu]\ncore=dynamic\n' >"$work/drive/dynamic.conf"
 env -i TALLYUP_DRIVE="$work/reference" setsid -w "$build/tallyup" </dev/null >/dev/null 2>&1 ||
   fail "the built tallyup failed on the sample board"
 chown -R nobody:nogroup "$work/drive" "$work/log"
 
-# In namespaces of its own: the folders go to /mnt (a tmpfs), /tmp and /dev
-# are replaced, every mount but the drive is made read-only, and the run
-# starts as the service's process does.
-cat >"$work/inside.sh" <<EOF
+# MemoryDenyWriteExecute= is rebuilt where the unit sets it.
+write_execute=""
+grep -qx 'MemoryDenyWriteExecute=yes' "$unit" && write_execute=/mnt/tools/deny_write_execute
+
+# Runs the package's tallyup on the drive in namespaces of its own: the
+# folders go to /mnt (a tmpfs), /tmp and /dev are replaced, every mount but
+# the drive is made read-only, and the run starts as the service's process
+# does; then checks what it did. $1: the board's DOSBox configuration on the
+# drive, if any.
+run_in_sandbox() {
+  local conf=$1 status=0
+  local what="the sandboxed run${conf:+ with $conf}"
+  rm -f "$work/drive/QZTAIL.TXT" "$work/log/calls"
+  cat >"$work/inside.sh" <<EOF
 set -eu
 mount -t tmpfs -o mode=755 sandbox /mnt
 mkdir /mnt/drive /mnt/package /mnt/log /mnt/tools /mnt/hostdev
@@ -99,30 +110,35 @@ mount -o remount,bind,ro /
 if touch /usr/sandbox-probe 2>/dev/null; then echo "/usr is writable"; exit 1; fi
 exec setpriv --reuid=nobody --regid=nogroup --clear-groups --no-new-privs \
   --bounding-set=-all --inh-caps=-all -- \
-  nice -n 10 ionice -c 3 /mnt/tools/deny_write_execute \
+  nice -n 10 ionice -c 3 $write_execute \
   strace -f -qq -o /mnt/log/calls \
     -e inject='!$allowed':error=EPERM \
     -e inject=socket,socketpair:error=EAFNOSUPPORT \
     -e inject=personality,unshare,setns,sched_setscheduler,sched_setattr:error=EPERM \
   env -i PATH=/usr/bin:/bin TALLYUP_DRIVE=/mnt/drive COMSPEC=/mnt/package/usr/bin/tallyup-dosbox \
-    TALLYUP_DOSBOX_LOG=/mnt/log/dosbox.log \
+    TALLYUP_DOSBOX_LOG=/mnt/log/dosbox.log ${conf:+TALLYUP_DOSBOX_CONF=/mnt/drive/$conf} \
   setsid -w /mnt/package/usr/bin/tallyup
 EOF
-status=0
-unshare --mount --net --ipc --uts --pid --fork bash "$work/inside.sh" \
-  </dev/null >"$work/out" 2>&1 || status=$?
-[ "$status" = 0 ] || fail "the sandboxed run ended with $status: $(cat "$work/out")
+  unshare --mount --net --ipc --uts --pid --fork bash "$work/inside.sh" \
+    </dev/null >"$work/out" 2>&1 || status=$?
+  [ "$status" = 0 ] || fail "$what ended with $status: $(cat "$work/out")
 DOSBox's log: $(tail -5 "$work/log/dosbox.log" 2>/dev/null)"
-[ ! -s "$work/out" ] || fail "the sandboxed run wrote: $(cat "$work/out")"
+  [ ! -s "$work/out" ] || fail "$what wrote: $(cat "$work/out")"
+  for bulletin in tallyup.ans tallyup.asc tallyup.tqz; do
+    cmp -s "$work/drive/vandor/english/graphics/$bulletin" \
+      "$work/reference/vandor/english/graphics/$bulletin" ||
+      fail "$what wrote another $bulletin than the built tallyup"
+  done
+  [ "$(cat "$work/drive/QZTAIL.TXT" 2>/dev/null)" = $' \\vandor\\english\\graphics\\tallyup\r' ] ||
+    fail "$what: the compiler did not run in DOSBox"
+  [ ! -e "$work/drive/vandor/qzdraw/tallyup.bat" ] || fail "$what left the batch file"
+}
 
-for bulletin in tallyup.ans tallyup.asc tallyup.tqz; do
-  cmp -s "$work/drive/vandor/english/graphics/$bulletin" \
-    "$work/reference/vandor/english/graphics/$bulletin" ||
-    fail "the sandboxed run wrote another $bulletin than the built tallyup"
-done
-[ "$(cat "$work/drive/QZTAIL.TXT" 2>/dev/null)" = $' \\vandor\\english\\graphics\\tallyup\r' ] ||
-  fail "the compiler did not run in DOSBox: QZTAIL.TXT holds '$(cat "$work/drive/QZTAIL.TXT" 2>&1)'"
-[ ! -e "$work/drive/vandor/qzdraw/tallyup.bat" ] || fail "the batch file is left"
+# DOSBox as the bridge sets it up (its default core runs a real-mode program
+# on the normal core), then with a board configuration that asks for the
+# dynamic core, which writes the code it runs.
+run_in_sandbox ""
+run_in_sandbox dynamic.conf
 
 # What the filter refused and the programs went on without.
 refused=$(grep -o '^[0-9]* *[a-z0-9_]*(.*(INJECTED)' "$work/log/calls" |
