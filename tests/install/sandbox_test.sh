@@ -71,17 +71,17 @@ env -i TALLYUP_DRIVE="$work/reference" setsid -w "$build/tallyup" </dev/null >/d
 chown -R nobody:nogroup "$work/drive" "$work/log"
 
 # MemoryDenyWriteExecute= is rebuilt where the unit sets it.
-write_execute=""
-grep -qx 'MemoryDenyWriteExecute=yes' "$unit" && write_execute=/mnt/tools/deny_write_execute
+unit_write_execute=""
+grep -qx 'MemoryDenyWriteExecute=yes' "$unit" && unit_write_execute=/mnt/tools/deny_write_execute
 
 # Runs the package's tallyup on the drive in namespaces of its own: the
 # folders go to /mnt (a tmpfs), /tmp and /dev are replaced, every mount but
 # the drive is made read-only, and the run starts as the service's process
-# does; then checks what it did. $1: the board's DOSBox configuration on the
-# drive, if any.
-run_in_sandbox() {
-  local conf=$1 status=0
-  local what="the sandboxed run${conf:+ with $conf}"
+# does. $1: the board's DOSBox configuration on the drive, if any; $2: the
+# program that refuses writable executable memory, if that is refused.
+# Leaves the run's status, output and system calls in $work.
+sandboxed_run() {
+  local conf=$1 write_execute=$2 status=0
   rm -f "$work/drive/QZTAIL.TXT" "$work/log/calls"
   cat >"$work/inside.sh" <<EOF
 set -eu
@@ -121,6 +121,15 @@ exec setpriv --reuid=nobody --regid=nogroup --clear-groups --no-new-privs \
 EOF
   unshare --mount --net --ipc --uts --pid --fork bash "$work/inside.sh" \
     </dev/null >"$work/out" 2>&1 || status=$?
+  echo "$status" >"$work/status"
+}
+
+# A run in the service's sandbox that must end well, as the built tallyup's.
+run_in_sandbox() {
+  local conf=$1 what="the sandboxed run${1:+ with $1}"
+  sandboxed_run "$conf" "$unit_write_execute"
+  local status
+  status=$(cat "$work/status")
   [ "$status" = 0 ] || fail "$what ended with $status: $(cat "$work/out")
 DOSBox's log: $(tail -5 "$work/log/dosbox.log" 2>/dev/null)"
   [ ! -s "$work/out" ] || fail "$what wrote: $(cat "$work/out")"
@@ -139,6 +148,19 @@ DOSBox's log: $(tail -5 "$work/log/dosbox.log" 2>/dev/null)"
 # dynamic core, which writes the code it runs.
 run_in_sandbox ""
 run_in_sandbox dynamic.conf
+
+# Why the unit leaves MemoryDenyWriteExecute= off: with it, the dynamic core
+# never gets to run the compiler.
+if [ -z "$unit_write_execute" ]; then
+  calls=$(cat "$work/log/calls")
+  sandboxed_run dynamic.conf /mnt/tools/deny_write_execute
+  # (tallyup goes on as ever when its interpreter fails; the bridge says so.)
+  [ -s "$work/out" ] && [ ! -e "$work/drive/QZTAIL.TXT" ] &&
+    ! grep -vqx 'tallyup-dosbox: DOSBox ended before the DOS command line returned' "$work/out" ||
+    fail "DOSBox's dynamic core ran with writable executable memory refused" \
+      "(status $(cat "$work/status"): $(cat "$work/out")): MemoryDenyWriteExecute=yes may go back"
+  echo "$calls" >"$work/log/calls"
+fi
 
 # What the filter refused and the programs went on without.
 refused=$(grep -o '^[0-9]* *[a-z0-9_]*(.*(INJECTED)' "$work/log/calls" |
