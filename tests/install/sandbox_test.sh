@@ -2,7 +2,10 @@
 # The packaged programs run the compile step through the real DOSBox inside
 # the sandbox that tallyup@.service sets up, each setting rebuilt by hand
 # (no service manager needed): the run ends well, writes the bulletins the
-# built tallyup writes, and the stand-in compiler really ran in DOS.
+# built tallyup writes, and the stand-in compiler really ran in DOS, with
+# DOSBox's default core and with its dynamic core. (With writable executable
+# memory refused as well, the dynamic core never runs the compiler: checked
+# too, as the reason the unit leaves MemoryDenyWriteExecute= off.)
 #
 #   User= (nobody), NoNewPrivileges=, CapabilityBoundingSet= (empty)  setpriv
 #   Nice=10, IOSchedulingClass=idle                         nice, ionice
