@@ -20,7 +20,13 @@ cd "$(dirname "$script")/.."
 tools/install_needs.sh tests
 jobs=$(nproc)
 
-if [ "$(id -u)" = 0 ] && [ -z "${TALLYUP_SUITE_TMP:-}" ] && unshare --mount true 2>/dev/null; then
+# (Not where the checkout itself lies under /tmp: the tmpfs would hide it.)
+case "$(pwd -P)/" in
+  /tmp/*) own_tmp=no ;;
+  *) own_tmp=yes ;;
+esac
+if [ "$own_tmp" = yes ] && [ "$(id -u)" = 0 ] && [ -z "${TALLYUP_SUITE_TMP:-}" ] &&
+  unshare --mount true 2>/dev/null; then
   exec unshare --mount --propagation private env TALLYUP_SUITE_TMP=private bash -c \
     'mount -t tmpfs -o mode=1777 suite-tmp /tmp && exec "$0" "$@"' "$script" "$@"
 fi
