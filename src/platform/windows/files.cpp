@@ -42,6 +42,7 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
     return kDosAccessDenied;
   }
   *handle = reinterpret_cast<Handle>(file);
+  positioned = {*handle, 0};  // a file opens at its start
   return 0;
 }
 
