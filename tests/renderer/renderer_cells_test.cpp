@@ -15,8 +15,10 @@ namespace {
 
 std::vector<std::string> handed;
 
-// What the recording host screen answers to takeScreenLost next.
+// What the recording host screen answers to takeScreenLost and
+// takeWindowResized next (no resize while the columns are 0).
 bool screenLost = false;
+int resizedTo[2] = {0, 0};
 
 std::string hex(std::uint8_t attribute) {
   char text[3];
@@ -59,7 +61,7 @@ std::vector<std::string> render() {
 using Calls = std::vector<std::string>;
 
 TEST(RendererCells, TheFirstClearThenTheChangedRunsThenBellsCursorAndFlush) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 3);
   model.clearPending = true;
   model.clearAttribute = 0x17;
@@ -78,7 +80,7 @@ TEST(RendererCells, TheFirstClearThenTheChangedRunsThenBellsCursorAndFlush) {
 }
 
 TEST(RendererCells, CellsAlreadyShownAreSkippedAndSplitTheRun) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   model.clearPending = true;
   model.clearAttribute = 0x07;
@@ -93,14 +95,14 @@ TEST(RendererCells, CellsAlreadyShownAreSkippedAndSplitTheRun) {
 }
 
 TEST(RendererCells, BeforeAnyClearEveryChangedCellIsHandedOn) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   put(2, 0, "  a");  // the screen's cells are not known yet, blanks included
   EXPECT_EQ(render(), (Calls{"cells 2,0   a 070707", "cursor 0,0", "flush"}));
 }
 
 TEST(RendererCells, AScreenTheHostLostIsDrawnWholeOnceThenOnlyChangesAgain) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(4, 2);
   model.clearPending = true;
   model.clearAttribute = 0x07;
@@ -118,7 +120,7 @@ TEST(RendererCells, AScreenTheHostLostIsDrawnWholeOnceThenOnlyChangesAgain) {
 }
 
 TEST(RendererCells, WithoutAScreenNothingIsHandedOnAndTheChangesAreForgotten) {
-  startRenderer(false);
+  startRenderer(Mirror::kNone, 80, 25);
   resetModel(10, 2);
   model.clearPending = true;
   put(0, 0, "ab");
@@ -128,19 +130,19 @@ TEST(RendererCells, WithoutAScreenNothingIsHandedOnAndTheChangesAreForgotten) {
   EXPECT_EQ(model.bellsPending, 0);
   EXPECT_GE(model.changedFrom[0], model.changedTo[0]);
   handed.clear();
-  finishRenderer();
+  finishRenderer(model);
   EXPECT_EQ(handed, Calls{});
 }
 
 TEST(RendererCells, FinishClosesTheScreenOnceAndHandsOnNothingAfter) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   handed.clear();
-  finishRenderer();
+  finishRenderer(model);
   EXPECT_EQ(handed, Calls{"close"});
   put(0, 0, "ab");
   EXPECT_EQ(render(), Calls{});
-  finishRenderer();
+  finishRenderer(model);
   EXPECT_EQ(handed, Calls{});
 }
 
@@ -158,7 +160,7 @@ std::vector<std::string> offer(unsigned count) {
 }
 
 TEST(RendererFrames, AnOfferSendsAFrameOnlyWhenTheClockSaysOneIsDue) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   clockNow = 1000;
   render();  // a frame at 1000
@@ -177,7 +179,7 @@ TEST(RendererFrames, AnOfferSendsAFrameOnlyWhenTheClockSaysOneIsDue) {
 }
 
 TEST(RendererFrames, AFrameSentAtOnceStartsTheCountAndTheTimeAgain) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   clockNow = 5000;
   render();
@@ -194,7 +196,7 @@ TEST(RendererFrames, AFrameSentAtOnceStartsTheCountAndTheTimeAgain) {
 }
 
 TEST(RendererFrames, WithoutAScreenOffersHandOnNothing) {
-  startRenderer(false);
+  startRenderer(Mirror::kNone, 80, 25);
   resetModel(10, 2);
   put(0, 0, "x");
   clockNow += 10 * kFrameMilliseconds;
@@ -230,6 +232,20 @@ std::uint64_t monotonicMilliseconds() { return clockNow; }
 void flushScreen() { handed.push_back("flush"); }
 
 void closeScreen() { handed.push_back("close"); }
+
+void showLine(const ScreenCell* cells, int count) {
+  std::string glyphs;
+  for (int at = 0; at < count; ++at) glyphs += static_cast<char>(cells[at].glyph);
+  handed.push_back("line " + glyphs);
+}
+
+bool takeWindowResized(int* columns, int* rows) {
+  if (resizedTo[0] == 0) return false;
+  *columns = resizedTo[0];
+  *rows = resizedTo[1];
+  resizedTo[0] = resizedTo[1] = 0;
+  return true;
+}
 
 bool takeScreenLost() {
   bool lost = screenLost;

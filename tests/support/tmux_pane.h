@@ -43,6 +43,10 @@ class TmuxPane {
   std::string folder_;
 };
 
+/// The terminal the screen tests run tallyup in unless they say otherwise,
+/// as environment entries for `env -i`: today's usual terminal, in UTF-8.
+inline constexpr char kTodaysTerminal[] = "TERM=xterm-256color LANG=C.UTF-8";
+
 /// Quotes a text for sh.
 std::string shellQuoted(const std::string& text);
 

@@ -1,11 +1,13 @@
-#include "platform/posix/ansi_screen.h"
+#include "platform/posix/terminal_screen.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/display.h"
@@ -20,21 +22,43 @@ std::string sent;
 
 void collect(const char* bytes, std::size_t count) { sent.append(bytes, count); }
 
-// The console on an 80 x 25 terminal whose bytes are collected in `sent`.
-void openCollecting(std::uint8_t attribute = 0x07) {
+// What xterm-256color's terminfo entry gives: the reset, colours by number.
+constexpr char kReset[] = "\x1b(B\x1b[m";
+std::string foreground(int colour) {
+  return "\x1b[" + std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8) + "m";
+}
+std::string background(int colour) { return "\x1b[" + std::to_string(40 + colour) + "m"; }
+
+platform::TerminalAbilities abilitiesOf(const char* type) {
+  platform::TerminalAbilities abilities;
+  platform::readTerminalAbilities(type, STDOUT_FILENO, &abilities);
+  return abilities;
+}
+
+// The console on an 80 x 25 terminal of a type (xterm-256color unless told)
+// whose bytes are collected in `sent`.
+void openCollecting(std::uint8_t attribute = 0x07, const char* type = "xterm-256color",
+                    CodeSet codeSet = CodeSet::kUtf8, int columns = 80, int rows = 25) {
   sent.clear();
-  platform::startAnsiScreen(collect, 80);
-  openConsoleOn(80, 25, attribute, Mirror::kHostScreen);
+  const platform::TerminalAbilities abilities = abilitiesOf(type);
+  platform::startTerminalScreen(collect, abilities, codeSet, columns);
+  openConsoleOn(80, 25, attribute, abilities.addressable ? Mirror::kHostScreen : Mirror::kHostLines,
+                columns, rows);
 }
 
 void showPath(const std::string& path) {
   showAreaProgress(reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
 }
 
-// The text the terminal is sent, with the renderer's escape sequences taken out.
+// The text the terminal is sent, with the renderer's escape sequences (CSI
+// sequences, character set choices) and shift-ins taken out.
 std::string withoutSequences(const std::string& bytes) {
   std::string text;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '(') {
+      at += 2;
+      continue;  // `at` is on the character set's letter
+    }
     if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
       at += 2;
       while (at < bytes.size() &&
@@ -43,6 +67,7 @@ std::string withoutSequences(const std::string& bytes) {
       }
       continue;  // `at` is on the final letter
     }
+    if (bytes[at] == '\x0f') continue;
     text += bytes[at];
   }
   return text;
@@ -51,7 +76,8 @@ std::string withoutSequences(const std::string& bytes) {
 TEST(TerminalBytes, ClearIsARealClearInTheCurrentAttribute) {
   openCollecting(0x17);
   showBanner();
-  EXPECT_EQ(sent.rfind("\x1b[0;37;44m\x1b[2J", 0), 0u) << sent.substr(0, 20);
+  EXPECT_EQ(sent.rfind(kReset + foreground(7) + background(4) + "\x1b[H\x1b[2J", 0), 0u)
+      << sent.substr(0, 20);
 }
 
 TEST(TerminalBytes, RedrawingTheSamePathSendsNothingAndANewOneOnlyItsChanges) {
@@ -88,26 +114,46 @@ TEST(TerminalBytes, CellsAlreadyShownAreSkippedAndSplitTheRun) {
   EXPECT_EQ(sent, "\x1b[1;1HX\x1b[1;4HY");
 }
 
-TEST(TerminalBytes, ColoursMapToSgrWithAnExplicitBackground) {
+TEST(TerminalBytes, ColoursMapToTheTerminalsColoursWithAnExplicitBackground) {
   const struct {
     int colour;
-    const char* sgr;
+    int foreground;  ///< the terminal's colour number
+    int background;
+    bool blink;
     std::uint8_t startAttribute;
-  } cases[] = {
-      {0, "\x1b[0;30;42m", 0x27},    {1, "\x1b[0;34;42m", 0x27},  {3, "\x1b[0;36;42m", 0x27},
-      {4, "\x1b[0;31;42m", 0x27},    {6, "\x1b[0;33;42m", 0x27},  {7, "\x1b[0;37;42m", 0x27},
-      {8, "\x1b[0;90;42m", 0x27},    {9, "\x1b[0;94;42m", 0x27},  {11, "\x1b[0;96;42m", 0x27},
-      {12, "\x1b[0;91;42m", 0x27},   {14, "\x1b[0;93;42m", 0x27}, {15, "\x1b[0;97;42m", 0x27},
-      {30, "\x1b[0;93;42;5m", 0x27}, {15, "\x1b[0;97;44m", 0x17}, {15, "\x1b[0;97;41m", 0x47},
-      {15, "\x1b[0;97;46m", 0x37}};
+  } cases[] = {{0, 0, 2, false, 0x27},  {1, 4, 2, false, 0x27},   {3, 6, 2, false, 0x27},
+               {4, 1, 2, false, 0x27},  {6, 3, 2, false, 0x27},   {7, 7, 2, false, 0x27},
+               {8, 8, 2, false, 0x27},  {9, 12, 2, false, 0x27},  {11, 14, 2, false, 0x27},
+               {12, 9, 2, false, 0x27}, {14, 11, 2, false, 0x27}, {15, 15, 2, false, 0x27},
+               {30, 11, 2, true, 0x27}, {15, 15, 4, false, 0x17}, {15, 15, 1, false, 0x47},
+               {15, 15, 6, false, 0x37}};
   for (const auto& c : cases) {
     openCollecting(c.startAttribute);
     setColour(c.colour);
     writeText("x");
     presentConsole();
-    EXPECT_EQ(sent, std::string("\x1b[1;1H") + c.sgr + "x")
+    EXPECT_EQ(sent, "\x1b[1;1H" + std::string(kReset) + foreground(c.foreground) +
+                        background(c.background) + (c.blink ? "\x1b[5m" : "") + "x")
         << c.colour << " on " << int(c.startAttribute);
   }
+}
+
+TEST(TerminalBytes, AColourChangeSendsOnlyWhatChangesAndStartsAgainToTakeBlinkingAway) {
+  openCollecting();
+  clearScreen();
+  presentConsole();
+  sent.clear();
+  setColour(9);
+  writeText("a");
+  setColour(1);
+  writeText("b");
+  setColour(25);  // blinking light blue
+  writeText("c");
+  setColour(9);
+  writeText("d");
+  presentConsole();
+  EXPECT_EQ(sent, foreground(12) + "a" + foreground(4) + "b" + foreground(12) + "\x1b[5mc" +
+                      kReset + foreground(12) + background(0) + "d");
 }
 
 TEST(TerminalBytes, DataBytesNeverReachTheTerminalAsControlCharacters) {
@@ -132,7 +178,7 @@ TEST(TerminalBytes, LeavesTheCursorAtTheModelsAndResetsOnlyColourAtClose) {
   EXPECT_EQ(sent.substr(sent.size() - 7), "\x1b[15;1H");
   sent.clear();
   closeConsole();
-  EXPECT_EQ(sent, "\x1b[0m");
+  EXPECT_EQ(sent, kReset);
 }
 
 // What a signal handler sends when the run is ended or stopped from outside:
@@ -140,14 +186,20 @@ TEST(TerminalBytes, LeavesTheCursorAtTheModelsAndResetsOnlyColourAtClose) {
 TEST(TerminalBytes, TheReleaseSequenceResetsColourAndPutsTheCursorWhereTheLastRenderLeftIt) {
   openCollecting();
   char out[platform::kReleaseRoom];
-  EXPECT_EQ(std::string(out, platform::releaseSequence(out, true)), "\x1b[0m");  // no render yet
+  EXPECT_EQ(std::string(out, platform::releaseSequence(out, true)), kReset);  // no render yet
   moveTo(5, 3);
   writeText("ab");
   presentConsole();
   moveTo(1, 20);
   writeText("not rendered");
-  EXPECT_EQ(std::string(out, platform::releaseSequence(out, true)), "\x1b[0m\x1b[3;7H");
-  EXPECT_EQ(std::string(out, platform::releaseSequence(out, false)), "\x1b[0m");
+  EXPECT_EQ(std::string(out, platform::releaseSequence(out, true)),
+            kReset + std::string("\x1b[3;7H"));
+  EXPECT_EQ(std::string(out, platform::releaseSequence(out, false)), kReset);
+  // Each render leaves its own cursor behind.
+  moveTo(2, 9);
+  presentConsole();
+  EXPECT_EQ(std::string(out, platform::releaseSequence(out, true)),
+            kReset + std::string("\x1b[9;2H"));
 }
 
 TEST(TerminalBytes, TheToneSoundsBeforeAnyTextOfTheMissingAreaList) {
@@ -174,9 +226,9 @@ TEST(BreakKey, WritesCaretCAtTheCursorAfterTheNextWriteAndEndsWith255) {
   auto outcome = testing_support::runInChild([] {
     platform::installBreakHandler();
     // The terminal's bytes go to standard output, which the parent collects.
-    platform::startAnsiScreen(
+    platform::startTerminalScreen(
         [](const char* bytes, std::size_t count) { platform::writeStandardOutput(bytes, count); },
-        80);
+        abilitiesOf("xterm-256color"), CodeSet::kUtf8, 80);
     openConsoleOn(80, 25, 0x07, Mirror::kHostScreen);
     showBanner();
     raise(SIGINT);
@@ -189,12 +241,13 @@ TEST(BreakKey, WritesCaretCAtTheCursorAfterTheNextWriteAndEndsWith255) {
   // the last before the break is noticed; "^C" follows at column 51, then the
   // line end.
   EXPECT_EQ(text.find("^C"), text.rfind("^C"));
-  EXPECT_NE(outcome.standardOutput.find("\x1b[13;25H\x1b[0;30;40m" + std::string(26, ' ') +
+  EXPECT_NE(outcome.standardOutput.find("\x1b[13;25H" + foreground(0) + std::string(26, ' ') +
                                         "^C\x1b[14;1H"),
             std::string::npos)
       << outcome.standardOutput.substr(outcome.standardOutput.size() - 40);
   EXPECT_EQ(text.find("Gathering"), std::string::npos);
-  EXPECT_EQ(outcome.standardOutput.substr(outcome.standardOutput.size() - 4), "\x1b[0m");
+  EXPECT_EQ(outcome.standardOutput.substr(outcome.standardOutput.size() - std::strlen(kReset)),
+            kReset);
 }
 
 }  // namespace
