@@ -102,8 +102,9 @@ void ringBells(const ScreenModel& model) {
 void renderCells(ScreenModel& model) {
   bool clearWindow = false;
   if (platform::takeScreenLost()) forgetShownScreen(model);
-  if (platform::takeWindowResized(&windowColumns, &windowRows)) {
-    clearWindow = clearSent;
+  // Before the first clear nothing is drawn yet: only the size is taken.
+  if (platform::takeWindowResized(&windowColumns, &windowRows) && clearSent) {
+    clearWindow = true;
     forgetShownScreen(model);
   }
   const int top = topRowFor(model);

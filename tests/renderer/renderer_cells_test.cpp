@@ -203,6 +203,91 @@ TEST(RendererFrames, WithoutAScreenOffersHandOnNothing) {
   EXPECT_EQ(offer(3 * kOffersPerClockLook), Calls{});
 }
 
+// A model of 10 x 6 with a letter per row ("a0...", "b1..."), cleared once.
+void letteredModel() {
+  resetModel(10, 6);
+  model.clearPending = true;
+  model.clearAttribute = 0x07;
+  for (int row = 0; row < 6; ++row) {
+    put(0, row, std::string(1, static_cast<char>('a' + row)) + "123456789");
+  }
+}
+
+TEST(RendererWindow, AShortNarrowWindowShowsTheRowsDownToTheCursorCutAtItsWidth) {
+  startRenderer(Mirror::kHostScreen, 4, 3);
+  letteredModel();
+  model.cursorColumn = 7;
+  model.cursorRow = 5;
+  EXPECT_EQ(render(), (Calls{"clear 07", "cells 0,0 c123 07070707", "cells 0,1 d123 07070707",
+                             "cells 0,2 e123 07070707", "cursor 3,2", "flush"}));
+  // The cursor stays on its row: only changes go.
+  put(1, 3, "X");
+  model.cursorColumn = 2;
+  EXPECT_EQ(render(), (Calls{"cells 1,1 X 07", "cursor 1,2", "flush"}));
+  // On another row: the window shows the rows down to it, each drawn whole.
+  model.cursorRow = 6;
+  model.cursorColumn = 1;
+  EXPECT_EQ(render(), (Calls{"cells 0,0 dX23 07070707", "cells 0,1 e123 07070707",
+                             "cells 0,2 f123 07070707", "cursor 0,2", "flush"}));
+}
+
+TEST(RendererWindow, AResizedWindowIsClearedAndDrawnWholeFromTheModel) {
+  startRenderer(Mirror::kHostScreen, 4, 3);
+  letteredModel();
+  model.cursorRow = 6;
+  render();
+  resizedTo[0] = 12;  // wider and taller than the model: all of it, top left
+  resizedTo[1] = 8;
+  Calls expected{"clear 07"};
+  for (int row = 0; row < 6; ++row) {
+    expected.push_back("cells 0," + std::to_string(row) + " " +
+                       std::string(1, static_cast<char>('a' + row)) +
+                       "123456789 07070707070707070707");
+  }
+  expected.insert(expected.end(), {"cursor 0,5", "flush"});
+  EXPECT_EQ(render(), expected);
+  EXPECT_EQ(render(), (Calls{"cursor 0,5", "flush"}));
+}
+
+TEST(RendererWindow, AResizeBeforeAnythingIsDrawnDrawsNothing) {
+  startRenderer(Mirror::kHostScreen, 80, 25);
+  resetModel(10, 2);
+  resizedTo[0] = 40;
+  resizedTo[1] = 20;
+  EXPECT_EQ(render(), (Calls{"cursor 0,0", "flush"}));
+}
+
+TEST(RendererLines, RowsGoOnceAsLinesWhenTheCursorHasLeftThemAndOffersSendNothing) {
+  startRenderer(Mirror::kHostLines, 80, 25);
+  resetModel(10, 4);
+  model.clearPending = true;
+  put(0, 0, "banner  ");
+  model.cursorRow = 2;
+  EXPECT_EQ(render(), (Calls{"line banner", "flush"}));
+  // A progress row redrawn in place: nothing while it changes.
+  put(3, 1, "one");
+  model.cursorRow = 3;
+  clockNow += 10 * kFrameMilliseconds;
+  EXPECT_EQ(offer(3 * kOffersPerClockLook), Calls{});
+  put(3, 1, "two");
+  model.bellsPending = 1;
+  EXPECT_EQ(render(), (Calls{"bell", "line    two", "flush"}));
+  EXPECT_EQ(render(), (Calls{"flush"}));
+  // Scrolled by one: the rows shown moved up with it.
+  std::memmove(&model.cells[0], &model.cells[1], sizeof model.cells[0] * 3);
+  put(0, 3, "    ");
+  put(0, 2, "last");
+  model.scrolls += 1;
+  model.cursorRow = 4;
+  // The row the cursor was on went out with the scroll, not yet handed on.
+  EXPECT_EQ(render(), (Calls{"line ", "line last", "flush"}));
+  // The end: the cursor's own row when it holds text, then the close.
+  put(0, 3, "^C");
+  handed.clear();
+  finishRenderer(model);
+  EXPECT_EQ(handed, (Calls{"line ^C", "close"}));
+}
+
 }  // namespace
 
 // The recording host screen.

@@ -156,6 +156,49 @@ TEST(TerminalBytes, AColourChangeSendsOnlyWhatChangesAndStartsAgainToTakeBlinkin
                       kReset + foreground(12) + background(0) + "d");
 }
 
+// What each kind of terminal is sent for the same writes, as its terminfo
+// entry gives it: a clear, light blue "x", blue "y" below it, the cursor
+// below that, the close.
+TEST(TerminalBytes, EachTerminalTypeGetsItsOwnSequences) {
+  const struct {
+    const char* type;
+    const char* bytes;
+  } cases[] = {
+      {"xterm-256color",
+       "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J\x1b[94mx\x1b[2;1H\x1b[34my\x1b[3;1H"
+       "\x1b(B\x1b[m"},
+      {"tmux-256color",
+       "\x1b[m\x0f\x1b[37m\x1b[40m\x1b[H\x1b[J\x1b[94mx\x1b[2;1H\x1b[34my\x1b[3;1H\x1b[m\x0f"},
+      // Eight colours: the bright ones are bold, and bold is only taken away
+      // by turning every attribute off.
+      {"screen",
+       "\x1b[m\x0f\x1b[37m\x1b[40m\x1b[H\x1b[J\x1b[34m\x1b[1mx\x1b[2;1H\x1b[m\x0f\x1b[34m\x1b[40my"
+       "\x1b[3;1H\x1b[m\x0f"},
+      {"linux",
+       "\x1b[m\x0f\x1b[37m\x1b[40m\x1b[H\x1b[J\x1b[34m\x1b[1mx\x1b[2;1H\x1b[m\x0f\x1b[34m\x1b[40my"
+       "\x1b[3;1H\x1b[m\x0f"},
+      // No colours; the padding of its entry ($<50>, $<5>) is not sent.
+      {"vt100", "\x1b[H\x1b[Jx\x1b[2;1Hy\x1b[3;1H"},
+      // No cursor addressing: the rows above the cursor as lines.
+      {"dumb", "x\ny\n"},
+      {"no-such-terminal", "x\ny\n"},
+      {"", "x\ny\n"},
+  };
+  for (const auto& c : cases) {
+    openCollecting(0x07, c.type);
+    clearScreen();
+    setColour(9);
+    writeText("x");
+    endLine();
+    setColour(1);
+    writeText("y");
+    endLine();
+    presentConsole();
+    closeConsole();
+    EXPECT_EQ(sent, c.bytes) << c.type;
+  }
+}
+
 TEST(TerminalBytes, DataBytesNeverReachTheTerminalAsControlCharacters) {
   openCollecting();
   clearScreen();
