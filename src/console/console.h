@@ -7,8 +7,8 @@
 
 #include "text/short_string.h"
 
-/// Console start: the screen's size and the attribute found at start, break
-/// watching on. Nothing is drawn.
+/// Console start: an 80 x 25 screen in the attribute found at start, shown in
+/// the host's window whatever its size; break watching on. Nothing is drawn.
 void openConsole();
 
 /// Console close: pending output is shown, the terminal's modes go back;

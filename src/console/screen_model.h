@@ -7,7 +7,8 @@
 
 #include "platform/platform.h"
 
-/// The largest screen the model holds; a bigger terminal uses this much of it.
+/// The largest screen the model holds (the console opens 80 x 25; a model of
+/// another size is for tests).
 inline constexpr int kMaxColumns = 512;
 inline constexpr int kMaxRows = 256;
 
