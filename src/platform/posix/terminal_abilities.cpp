@@ -1,13 +1,26 @@
 #include "platform/posix/terminal_abilities.h"
 
-#include <term.h>
-
 #include <cstring>
+
+#if TALLYUP_TERMINFO
+#include <term.h>
 
 // term.h names every capability as a macro; this one is also a field here.
 #undef bell
+#endif
 
 namespace platform {
+namespace {
+
+void plainLines(TerminalAbilities* abilities) {
+  std::memset(abilities, 0, sizeof *abilities);
+  std::memcpy(abilities->bell.bytes, "\a", 1);
+  abilities->bell.length = 1;
+}
+
+}  // namespace
+
+#if TALLYUP_TERMINFO
 namespace {
 
 // The terminfo entry read last; let go before the next is read.
@@ -56,9 +69,7 @@ char* named(const char* name) { return tigetstr(const_cast<char*>(name)); }
 }  // namespace
 
 void readTerminalAbilities(const char* name, int fd, TerminalAbilities* abilities) {
-  std::memset(abilities, 0, sizeof *abilities);
-  std::memcpy(abilities->bell.bytes, "\a", 1);
-  abilities->bell.length = 1;
+  plainLines(abilities);
   if (name == nullptr || name[0] == '\0') return;
   if (entryRead != nullptr) del_curterm(entryRead);
   entryRead = nullptr;
@@ -110,5 +121,15 @@ std::size_t cursorBytes(const TerminalAbilities& abilities, int column, int row,
   }
   return length;
 }
+
+#else  // built without terminfo: no terminal places its cursor
+
+void readTerminalAbilities(const char*, int, TerminalAbilities* abilities) {
+  plainLines(abilities);
+}
+
+std::size_t cursorBytes(const TerminalAbilities&, int, int, char*) { return 0; }
+
+#endif
 
 }  // namespace platform
