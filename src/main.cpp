@@ -1,36 +1,41 @@
 // tallyup: reads the board's file areas and users, and writes the statistics
-// as three bulletins. It reads no command line and asks nothing.
+// as three bulletins. It reads no command line and asks nothing. This file is
+// the run sequence, phase by phase.
+#include "board/file_area_scan.h"
+#include "board/user_scan.h"
+#include "bulletin/board_lock.h"
 #include "bulletin/bulletins.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "core/board_stats.h"
 #include "core/run.h"
-#include "host/file_area_scan.h"
-#include "host/user_scan.h"
 
 namespace {
 
-BoardStats stats;
+core::BoardStats stats;
 
 }  // namespace
 
 int main() {
-  startRun();
-  showBanner();
-  resetStats(stats);
-  scanFileAreas(stats);
-  scaleTotalSize(stats);
-  endLine();
-  presentConsole();
-  scanUsers(stats);
-  presentConsole();  // the last user row, while the bulletins are written
-  lockBoard();
-  writeAnsiBulletin(stats);
-  showPhase("   Compiling ANSI Data....");
-  writeAsciiBulletin(stats);
-  showPhase("   Compiling ASCII Data....");
-  writeScreenScript(stats);
-  compileScreenScript();
-  unlockBoard();
-  endRun(0);
+  core::startRun();
+  console::openConsole();
+  console::showBanner();
+  core::resetStats(stats);
+  board::scanFileAreas(stats);
+  core::scaleTotalSize(stats);
+  console::endLine();
+  console::presentConsole();
+  board::scanUsers(stats);
+  console::presentConsole();  // the last user row, while the bulletins are written
+  bulletin::lockBoard();
+  bulletin::writeAnsiBulletin(stats);
+  console::showPhase("   Compiling ANSI Data....");
+  bulletin::writeAsciiBulletin(stats);
+  console::showPhase("   Compiling ASCII Data....");
+  bulletin::writeScreenScript(stats);
+  bulletin::prepareScreenScriptCompile();
+  console::showPhase("   Compiling Tel-QZ Data....");
+  bulletin::compileScreenScript();
+  bulletin::unlockBoard();
+  core::endRun(0);
 }

@@ -23,6 +23,11 @@ dpkg-dev                    tests       command dpkg-shlibdeps
 file                        tests       command file
 clang                       tests       command clang++
 libclang-rt-14-dev          tests       glob /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+g++-i686-linux-gnu          tests       command i686-linux-gnu-g++
+g++-s390x-linux-gnu         tests       command s390x-linux-gnu-g++
+g++-arm-linux-gnueabihf     tests       command arm-linux-gnueabihf-g++
+qemu-user                   tests       command qemu-s390x
+libc6-i386                  tests       file /lib/ld-linux.so.2
 '
 
 missing=()

@@ -2,7 +2,9 @@
 # Installs what the suite needs where it is missing (tools/install_needs.sh),
 # then builds and runs the whole test suite: the Windows program (cross-compiled),
 # then a normal build, whose tests include the Windows program's run under
-# wine, then a build with the address and undefined-behaviour sanitizers.
+# wine, then a build with the address and undefined-behaviour sanitizers, then
+# the program for other Linux hosts (tools/run_foreign_hosts.sh), then the
+# fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install_needs.sh tests
@@ -25,6 +27,10 @@ for variant in build:OFF build-asan:ON; do
   cmake --build "$dir"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
 done
+
+# tallyup for 32-bit x86, big-endian and 32-bit ARM hosts, checked by the
+# normal build's end-to-end tests.
+tools/run_foreign_hosts.sh build
 
 # The fuzz targets, each for a bounded time.
 tools/run_fuzzers.sh

@@ -1,8 +1,11 @@
 // The colour bulletin for ANSI terminals: on a cleared 80-column screen it
 // draws the ASCII bulletin's 21 rows, coloured, each row erased to its end.
+#include "board/dos_paths.h"
 #include "bulletin/bulletin_parts.h"
 #include "bulletin/bulletins.h"
 #include "bulletin/logo.h"
+
+namespace bulletin {
 
 namespace {
 
@@ -41,64 +44,66 @@ const char* changeSequence(Colour current, Colour next) {
 // Changes the colour in force when `next` differs from it.
 void changeColour(Colour& current, Colour next) {
   if (next == current) return;
-  writeText(writer, changeSequence(current, next));
+  appendText(writer, changeSequence(current, next));
   current = next;
 }
 
 // Columns [first, last) of a logo row, each non-space character preceded by
 // the change to its colour where it differs.
-void writeLogoColumns(std::size_t row, std::size_t first, std::size_t last, Colour& current) {
+void appendLogoColumns(std::size_t row, std::size_t first, std::size_t last, Colour& current) {
   for (std::size_t column = first; column < last; ++column) {
     std::uint8_t cell = kLogo.cells[row][column];
     if (cell != ' ') changeColour(current, colourOf(kLogoColours[row][column]));
-    writeText(writer, &cell, 1);
+    appendText(writer, &cell, 1);
   }
 }
 
-void writeLogo() {
+void appendLogo() {
   Colour current = Colour::kBoldYellow;
-  writeText(writer, "\x1b[0;1;33m");
-  writeLogoColumns(0, 0, kLogoWidth, current);
-  writeText(writer, "\x1b[40m");
-  endLine(writer);
+  appendText(writer, "\x1b[0;1;33m");
+  appendLogoColumns(0, 0, kLogoWidth, current);
+  appendText(writer, "\x1b[40m");
+  appendLineEnd(writer);
   // Back up to the first row and erase only past column 79.
-  writeText(writer, "\x1b[1A\x1b[79C\x1b[K");
-  endLine(writer);
+  appendText(writer, "\x1b[1A\x1b[79C\x1b[K");
+  appendLineEnd(writer);
   for (std::size_t row = 1; row + 1 < kLogoRows; ++row) {
-    writeLogoColumns(row, 0, kLogoWidth, current);
-    writeText(writer, kErase);
-    endLine(writer);
+    appendLogoColumns(row, 0, kLogoWidth, current);
+    appendText(writer, kErase);
+    appendLineEnd(writer);
   }
   // The last row is split after column 69; the colour of column 70 is set at
   // the end of the first half.
   const std::size_t last = kLogoRows - 1;
-  writeLogoColumns(last, 0, kLogoBreakColumn, current);
+  appendLogoColumns(last, 0, kLogoBreakColumn, current);
   changeColour(current, colourOf(kLogoColours[last][kLogoBreakColumn]));
-  endLine(writer);
-  writeText(writer, "\x1b[1A\x1b[69C");
-  writeLogoColumns(last, kLogoBreakColumn, kLogoWidth, current);
-  writeText(writer, "\x1b[1;37m");
-  writeText(writer, kLogoVersion);
-  writeText(writer, kErase);
-  endLine(writer);
+  appendLineEnd(writer);
+  appendText(writer, "\x1b[1A\x1b[69C");
+  appendLogoColumns(last, kLogoBreakColumn, kLogoWidth, current);
+  appendText(writer, "\x1b[1;37m");
+  appendText(writer, kLogoVersion);
+  appendText(writer, kErase);
+  appendLineEnd(writer);
 }
 
 }  // namespace
 
-void writeAnsiBulletin(const BoardStats& stats) {
-  createBulletin(writer, kAnsiBulletinPath);
-  writeLogo();
-  writeCopyrightText(writer);
-  writeText(writer, kErase);
-  endLine(writer);
+void writeAnsiBulletin(const core::BoardStats& stats) {
+  createBulletin(writer, board::kAnsiBulletinPath);
+  appendLogo();
+  appendCopyrightText(writer);
+  appendText(writer, kErase);
+  appendLineEnd(writer);
   const FrameColours frame{"\x1b[32m", "\x1b[34m", "\x1b[36m"};
-  writeFrameRule(writer, true, frame);
-  writeText(writer, kErase);
-  endLine(writer);
-  writeStatisticRows(writer, stats, RowColours{"\x1b[33m", "\x1b[37m", kErase});
-  writeFrameRule(writer, false, frame);
-  writeText(writer, kErase);
-  writeText(writer, "\x1b[0m");
-  endLine(writer);
+  appendFrameRule(writer, true, frame);
+  appendText(writer, kErase);
+  appendLineEnd(writer);
+  appendStatisticRows(writer, stats, RowColours{"\x1b[33m", "\x1b[37m", kErase});
+  appendFrameRule(writer, false, frame);
+  appendText(writer, kErase);
+  appendText(writer, "\x1b[0m");
+  appendLineEnd(writer);
   closeBulletin(writer);
 }
+
+}  // namespace bulletin

@@ -2,26 +2,31 @@
 // end of their compile step, so no run replaces a file that another is
 // writing or deletes another's batch file. A run that waits shows nothing and
 // goes on when the other has finished; the break key still ends it.
-#include "bulletin/bulletins.h"
+#include "bulletin/board_lock.h"
+
+#include "board/dos_paths.h"
 #include "console/console.h"
 #include "platform/platform.h"
 
+namespace bulletin {
+
 namespace {
 
-constexpr char kLockedFolder[] = "\\vandor\\english\\graphics";
 constexpr unsigned kRetryMilliseconds = 20;
 
 }  // namespace
 
 void lockBoard() {
-  if (platform::tryLockBoard(kLockedFolder) != platform::BoardLock::kBusy) return;
+  if (platform::tryLockBoard(board::kGraphicsFolder) != platform::BoardLock::kBusy) return;
   do {
     // The screen stays up to date while the run waits (and is drawn again
     // after a stop and a continue); unchanged, nothing is sent.
-    presentConsole();
-    watchBreak();
+    console::presentConsole();
+    console::watchBreak();
     platform::sleepMilliseconds(kRetryMilliseconds);
-  } while (platform::tryLockBoard(kLockedFolder) == platform::BoardLock::kBusy);
+  } while (platform::tryLockBoard(board::kGraphicsFolder) == platform::BoardLock::kBusy);
 }
 
-void unlockBoard() { platform::unlockBoard(); }
+void unlockBoard() { platform::releaseBoardLock(); }
+
+}  // namespace bulletin

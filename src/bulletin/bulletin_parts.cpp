@@ -2,7 +2,19 @@
 
 #include "core/copyright.h"
 
+namespace bulletin {
+
 namespace {
+
+/// Code page 437 bytes of the frame rules.
+constexpr std::uint8_t kLineByte = 0xC4;    // single horizontal line
+constexpr std::uint8_t kDoubleByte = 0xCD;  // double horizontal line
+constexpr std::uint8_t kSquareByte = 0xFE;  // small square
+
+// Appends `count` copies of one byte.
+void appendRepeated(BulletinWriter& writer, std::uint8_t byte, int count) {
+  for (int i = 0; i < count; ++i) appendText(writer, &byte, 1);
+}
 
 constexpr char kLabelIndent[] = "         ";  // 9 spaces
 
@@ -22,84 +34,82 @@ static_assert(sizeof kTopUploader == 42 && sizeof kTopDownloader == 42 && sizeof
                   sizeof kTotalAreas == 42,
               "every label is 41 characters after its indent");
 
-void writeLabel(BulletinWriter& writer, const char* label, const RowColours& colours) {
-  writeText(writer, kLabelIndent);
-  writeText(writer, colours.label);
-  writeText(writer, label);
-  writeText(writer, colours.value);
+void appendLabel(BulletinWriter& writer, const char* label, const RowColours& colours) {
+  appendText(writer, kLabelIndent);
+  appendText(writer, colours.label);
+  appendText(writer, label);
+  appendText(writer, colours.value);
 }
 
 void endRow(BulletinWriter& writer, const RowColours& colours) {
-  writeText(writer, colours.rowEnd);
-  endLine(writer);
+  appendText(writer, colours.rowEnd);
+  appendLineEnd(writer);
 }
 
 template <std::size_t N>
-void writeNameRow(BulletinWriter& writer, const char* label, const ShortString<N>& value,
-                  const RowColours& colours) {
-  writeLabel(writer, label, colours);
-  writeName(writer, value);
+void appendNameRow(BulletinWriter& writer, const char* label, const text::ShortString<N>& value,
+                   const RowColours& colours) {
+  appendLabel(writer, label, colours);
+  appendName(writer, value);
   endRow(writer, colours);
 }
 
-void writeNumberRow(BulletinWriter& writer, const char* label, std::int64_t value,
-                    const RowColours& colours) {
-  writeLabel(writer, label, colours);
-  writeNumber(writer, value);
+void appendNumberRow(BulletinWriter& writer, const char* label, std::int64_t value,
+                     const RowColours& colours) {
+  appendLabel(writer, label, colours);
+  appendNumber(writer, value);
   endRow(writer, colours);
 }
 
 }  // namespace
 
-void writeRepeated(BulletinWriter& writer, std::uint8_t byte, int count) {
-  for (int i = 0; i < count; ++i) writeText(writer, &byte, 1);
+void appendCopyrightText(BulletinWriter& writer) {
+  appendRepeated(writer, ' ', 26);
+  appendText(writer, core::kCopyrightNotice);
 }
 
-void writeCopyrightText(BulletinWriter& writer) {
-  writeRepeated(writer, ' ', 26);
-  writeText(writer, kCopyrightNotice);
-}
-
-void writeFrameRule(BulletinWriter& writer, bool top, const FrameColours& colours) {
+void appendFrameRule(BulletinWriter& writer, bool top, const FrameColours& colours) {
   // The two rules differ at the right end: 16 double and 8 single lines on
   // top, 15 and 9 below.
   const std::uint8_t leftCorner = top ? 0xD6 : 0xD3;
   const std::uint8_t rightCorner = top ? 0xB7 : 0xBD;
   const int rightDoubles = top ? 16 : 15;
-  writeRepeated(writer, ' ', 6);
-  writeText(writer, colours.ends);
-  writeText(writer, &leftCorner, 1);
-  writeText(writer, &kLineByte, 1);
-  writeText(writer, colours.rule);
-  writeRepeated(writer, kLineByte, 9);
-  writeRepeated(writer, kDoubleByte, 12);
-  writeText(writer, " ");
-  writeText(writer, colours.squares);
-  writeRepeated(writer, kSquareByte, 17);
-  writeText(writer, " ");
-  writeText(writer, colours.rule);
-  writeRepeated(writer, kDoubleByte, rightDoubles);
-  writeRepeated(writer, kLineByte, 23 - rightDoubles);
-  writeText(writer, colours.ends);
-  writeText(writer, &kLineByte, 1);
-  writeText(writer, &rightCorner, 1);
+  appendRepeated(writer, ' ', 6);
+  appendText(writer, colours.ends);
+  appendText(writer, &leftCorner, 1);
+  appendText(writer, &kLineByte, 1);
+  appendText(writer, colours.rule);
+  appendRepeated(writer, kLineByte, 9);
+  appendRepeated(writer, kDoubleByte, 12);
+  appendText(writer, " ");
+  appendText(writer, colours.squares);
+  appendRepeated(writer, kSquareByte, 17);
+  appendText(writer, " ");
+  appendText(writer, colours.rule);
+  appendRepeated(writer, kDoubleByte, rightDoubles);
+  appendRepeated(writer, kLineByte, 23 - rightDoubles);
+  appendText(writer, colours.ends);
+  appendText(writer, &kLineByte, 1);
+  appendText(writer, &rightCorner, 1);
 }
 
-void writeStatisticRows(BulletinWriter& writer, const BoardStats& stats,
-                        const RowColours& colours) {
+void appendStatisticRows(BulletinWriter& writer, const core::BoardStats& stats,
+                         const RowColours& colours) {
   endRow(writer, colours);
-  writeNameRow(writer, kTopUploader, stats.topUploader, colours);
-  writeNameRow(writer, kTopDownloader, stats.topDownloader, colours);
-  writeNameRow(writer, kTopCaller, stats.topCaller, colours);
+  appendNameRow(writer, kTopUploader, stats.topUploader, colours);
+  appendNameRow(writer, kTopDownloader, stats.topDownloader, colours);
+  appendNameRow(writer, kTopCaller, stats.topCaller, colours);
   endRow(writer, colours);
-  writeNameRow(writer, kMostPopularFile, stats.mostPopularFile, colours);
+  appendNameRow(writer, kMostPopularFile, stats.mostPopularFile, colours);
   endRow(writer, colours);
-  writeNumberRow(writer, kTotalFiles, stats.totalFiles, colours);
-  writeLabel(writer, kTotalSize, colours);
-  writeNumber(writer, stats.totalSize);
-  writeText(writer, stats.sizeUnit);
+  appendNumberRow(writer, kTotalFiles, stats.totalFiles, colours);
+  appendLabel(writer, kTotalSize, colours);
+  appendNumber(writer, stats.totalSize);
+  appendText(writer, stats.sizeUnit);
   endRow(writer, colours);
-  writeNumberRow(writer, kTotalDownloads, stats.totalDownloads, colours);
-  writeNumberRow(writer, kTotalAreas, stats.areaCount, colours);
+  appendNumberRow(writer, kTotalDownloads, stats.totalDownloads, colours);
+  appendNumberRow(writer, kTotalAreas, stats.areaCount, colours);
   endRow(writer, colours);
 }
+
+}  // namespace bulletin

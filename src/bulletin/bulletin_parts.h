@@ -6,10 +6,7 @@
 #include "bulletin/bulletin_writer.h"
 #include "core/board_stats.h"
 
-/// Code page 437 bytes of the frame rules.
-inline constexpr std::uint8_t kLineByte = 0xC4;    // single horizontal line
-inline constexpr std::uint8_t kDoubleByte = 0xCD;  // double horizontal line
-inline constexpr std::uint8_t kSquareByte = 0xFE;  // small square
+namespace bulletin {
 
 /// The colour sequences put into a frame rule ("" for none).
 struct FrameColours {
@@ -25,17 +22,17 @@ struct RowColours {
   const char* rowEnd;  ///< after the value, and the whole of a blank row
 };
 
-/// Appends `count` copies of one byte.
-void writeRepeated(BulletinWriter& writer, std::uint8_t byte, int count);
-
 /// 26 spaces and the copyright notice, without a line end.
-void writeCopyrightText(BulletinWriter& writer);
+void appendCopyrightText(BulletinWriter& writer);
 
 /// The rule above the statistics (top) or below them, without a line end.
-void writeFrameRule(BulletinWriter& writer, bool top, const FrameColours& colours);
+void appendFrameRule(BulletinWriter& writer, bool top, const FrameColours& colours);
 
 /// The twelve rows between the rules, each with its line end: a blank row,
 /// the three top users, a blank row, the most popular file, a blank row, the
 /// four totals, a blank row. Each label is 50 characters, so every value
 /// starts in column 51.
-void writeStatisticRows(BulletinWriter& writer, const BoardStats& stats, const RowColours& colours);
+void appendStatisticRows(BulletinWriter& writer, const core::BoardStats& stats,
+                         const RowColours& colours);
+
+}  // namespace bulletin

@@ -5,16 +5,18 @@
 #include "core/run.h"
 #include "text/decimal.h"
 
+namespace bulletin {
+
 namespace {
 
 // A failure leaves the earlier file as it was: the temporary goes, then the
 // run ends with the error.
-[[noreturn]] void failWriter(BulletinWriter& writer, std::uint16_t error, ErrorSite site) {
+[[noreturn]] void failWriter(BulletinWriter& writer, std::uint16_t error, core::ErrorSite site) {
   platform::abandonOutput(&writer.file);
-  failRun(error, site);
+  core::failRun(error, site);
 }
 
-void passBuffer(BulletinWriter& writer, ErrorSite site) {
+void passBuffer(BulletinWriter& writer, core::ErrorSite site) {
   if (writer.buffered == 0) return;
   std::uint16_t error = platform::writeOutput(&writer.file, writer.buffer,
                                               static_cast<std::uint32_t>(writer.buffered));
@@ -27,11 +29,11 @@ void passBuffer(BulletinWriter& writer, ErrorSite site) {
 void createBulletin(BulletinWriter& writer, const char* dosPath) {
   writer.buffered = 0;
   if (std::uint16_t error = platform::beginOutput(dosPath, &writer.file)) {
-    failRun(error, kSiteWriterCreate);
+    core::failRun(error, core::kSiteWriterCreate);
   }
 }
 
-void writeText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
+void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
     std::size_t room = sizeof writer.buffer - writer.buffered;
     std::size_t take = count < room ? count : room;
@@ -39,33 +41,35 @@ void writeText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t co
     writer.buffered += take;
     bytes += take;
     count -= take;
-    if (writer.buffered == sizeof writer.buffer) passBuffer(writer, kSiteWriterFlush);
+    if (writer.buffered == sizeof writer.buffer) passBuffer(writer, core::kSiteWriterFlush);
   }
 }
 
-void writeText(BulletinWriter& writer, const char* text) {
-  writeText(writer, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+void appendText(BulletinWriter& writer, const char* text) {
+  appendText(writer, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
 }
 
-void writeName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
+void appendName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     std::uint8_t byte = bytes[i];
     if (byte == 10 || byte == 13 || byte == 26 || byte == 27) byte = ' ';
-    writeText(writer, &byte, 1);
+    appendText(writer, &byte, 1);
   }
 }
 
-void writeNumber(BulletinWriter& writer, std::int64_t value) {
-  char digits[kDecimalRoom];
-  std::size_t length = formatDecimal(value, digits);
-  writeText(writer, reinterpret_cast<const std::uint8_t*>(digits), length);
+void appendNumber(BulletinWriter& writer, std::int64_t value) {
+  char digits[text::kDecimalRoom];
+  std::size_t length = text::formatDecimal(value, digits);
+  appendText(writer, reinterpret_cast<const std::uint8_t*>(digits), length);
 }
 
-void endLine(BulletinWriter& writer) { writeText(writer, "\r\n"); }
+void appendLineEnd(BulletinWriter& writer) { appendText(writer, "\r\n"); }
 
 void closeBulletin(BulletinWriter& writer) {
-  passBuffer(writer, kSiteWriterClose);
+  passBuffer(writer, core::kSiteWriterClose);
   if (std::uint16_t error = platform::finishOutput(&writer.file)) {
-    failRun(error, kSiteWriterClose);
+    core::failRun(error, core::kSiteWriterClose);
   }
 }
+
+}  // namespace bulletin

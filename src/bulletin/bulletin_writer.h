@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 #include "text/short_string.h"
 
+namespace bulletin {
+
 /// The writer's state: the file being written and its 128-byte buffer.
 struct BulletinWriter {
   platform::OutputFile file;
@@ -18,25 +20,27 @@ struct BulletinWriter {
 /// Creates the file (or replaces an existing one); ends the run on failure.
 void createBulletin(BulletinWriter& writer, const char* dosPath);
 /// Appends bytes unchanged (escape, CR, LF, tab, 26 and 128-255 included).
-void writeText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
+void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
 /// Appends a zero-terminated text.
-void writeText(BulletinWriter& writer, const char* text);
+void appendText(BulletinWriter& writer, const char* text);
 /// Appends a short string's counted bytes.
 template <std::size_t N>
-void writeText(BulletinWriter& writer, const ShortString<N>& text) {
-  writeText(writer, text.data(), text.size());
+void appendText(BulletinWriter& writer, const text::ShortString<N>& text) {
+  appendText(writer, text.data(), text.size());
 }
 /// Appends a name from the board's data (a user's, a file's) with each byte
 /// 10, 13, 26 and 27 written as a blank, so no name can add a line, a script
 /// command, an end of file or an escape sequence; every other byte unchanged.
-void writeName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
+void appendName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
 template <std::size_t N>
-void writeName(BulletinWriter& writer, const ShortString<N>& name) {
-  writeName(writer, name.data(), name.size());
+void appendName(BulletinWriter& writer, const text::ShortString<N>& name) {
+  appendName(writer, name.data(), name.size());
 }
 /// Appends a number in decimal at its least width, "-" before a negative.
-void writeNumber(BulletinWriter& writer, std::int64_t value);
+void appendNumber(BulletinWriter& writer, std::int64_t value);
 /// Appends CR LF.
-void endLine(BulletinWriter& writer);
+void appendLineEnd(BulletinWriter& writer);
 /// Passes the last bytes on and closes; ends the run on failure.
 void closeBulletin(BulletinWriter& writer);
+
+}  // namespace bulletin

@@ -1,31 +1,30 @@
 // The compile step: a two-line batch file in the compiler's directory, run by
 // the command interpreter named by COMSPEC and then deleted by it, with the
 // directory the run started in made current again afterwards.
+#include "board/dos_paths.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/bulletins.h"
 #include "console/console.h"
-#include "console/display.h"
 #include "core/environment.h"
 #include "core/run.h"
 #include "platform/platform.h"
 
-namespace {
+namespace bulletin {
 
-constexpr char kCompilerDirectory[] = "\\vandor\\qzdraw";
-constexpr char kBatchPath[] = "\\vandor\\qzdraw\\tallyup.bat";
+namespace {
 
 BulletinWriter batch;                     ///< the batch file while it is written
 platform::SavedDirectory savedDirectory;  ///< where the run was before the step
-ShortString<255> interpreterValue;        ///< COMSPEC as found
+text::ShortString<255> interpreterValue;  ///< COMSPEC as found
 char interpreterPath[256];                ///< the same, zero-terminated for the host
 
 // The compiler's name, one blank, the script's path without its extension.
 void writeBatchFile() {
-  createBulletin(batch, kBatchPath);
-  writeText(batch, "@echo off");
-  endLine(batch);
-  writeText(batch, "qzcomp \\vandor\\english\\graphics\\tallyup");
-  endLine(batch);
+  createBulletin(batch, board::kBatchPath);
+  appendText(batch, "@echo off");
+  appendLineEnd(batch);
+  appendText(batch, board::kCompileCommand);
+  appendLineEnd(batch);
   closeBulletin(batch);
 }
 
@@ -33,28 +32,32 @@ void writeBatchFile() {
 // too long to keep whole is a program that cannot be started: its first 255
 // characters may name another one.
 void runCommandInterpreter(const char* commandTail) {
-  bool cut = lookupEnvironment(platform::environmentBlock(), "comspec", interpreterValue);
+  bool cut = core::lookupEnvironment(platform::environmentBlock(), "comspec", interpreterValue);
   if (cut || interpreterValue.size() == 0) return;
   for (std::size_t i = 0; i < interpreterValue.size(); ++i) {
     interpreterPath[i] = static_cast<char>(interpreterValue.data()[i]);
   }
   interpreterPath[interpreterValue.size()] = '\0';
-  presentConsole();
+  console::presentConsole();
   platform::runInterpreter(interpreterPath, commandTail);
 }
 
 }  // namespace
 
-void compileScreenScript() {
+void prepareScreenScriptCompile() {
   writeBatchFile();
   platform::saveCurrentDirectory(&savedDirectory);
-  if (std::uint16_t error = platform::changeDirectory(kCompilerDirectory)) {
-    failRun(error, kSiteCompileEnter);
+  if (std::uint16_t error = platform::changeDirectory(board::kCompilerFolder)) {
+    core::failRun(error, core::kSiteCompileEnter);
   }
-  showPhase("   Compiling Tel-QZ Data....");
+}
+
+void compileScreenScript() {
   runCommandInterpreter("/C tallyup.bat > nul");
   runCommandInterpreter("/C del tallyup.bat > nul");
   if (std::uint16_t error = platform::restoreDirectory(&savedDirectory)) {
-    failRun(error, kSiteCompileRestore);
+    core::failRun(error, core::kSiteCompileRestore);
   }
 }
+
+}  // namespace bulletin

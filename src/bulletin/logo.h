@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace bulletin {
+
 inline constexpr std::size_t kLogoRows = 6;
 inline constexpr std::size_t kLogoWidth = 75;
 
@@ -97,3 +99,5 @@ constexpr bool wellFormed() {
 static_assert(wellFormed(), "every logo row is 75 characters, coloured where it is drawn");
 
 }  // namespace logo_detail
+
+}  // namespace bulletin

@@ -1,8 +1,11 @@
-// The graphics screen script that the host's compiler turns into a screen:
+// The graphics screen script that the board package's compiler turns into a screen:
 // 41 command lines, the last eight ending in the statistics.
+#include "board/dos_paths.h"
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/bulletins.h"
 #include "core/copyright.h"
+
+namespace bulletin {
 
 namespace {
 
@@ -46,42 +49,44 @@ constexpr const char* kFixedLines[] = {
 };
 
 template <std::size_t N>
-void writeNameLine(const char* command, const ShortString<N>& value) {
-  writeText(writer, command);
-  writeName(writer, value);
-  endLine(writer);
+void appendNameLine(const char* command, const text::ShortString<N>& value) {
+  appendText(writer, command);
+  appendName(writer, value);
+  appendLineEnd(writer);
 }
 
-void writeNumberLine(const char* command, std::int64_t value) {
-  writeText(writer, command);
-  writeNumber(writer, value);
-  endLine(writer);
+void appendNumberLine(const char* command, std::int64_t value) {
+  appendText(writer, command);
+  appendNumber(writer, value);
+  appendLineEnd(writer);
 }
 
 }  // namespace
 
-void writeScreenScript(const BoardStats& stats) {
-  createBulletin(writer, kScreenScriptPath);
+void writeScreenScript(const core::BoardStats& stats) {
+  createBulletin(writer, board::kScreenScriptPath);
   for (const char* line : kFixedLines) {
     if (line == nullptr) {
-      writeText(writer, "BIT,385,5,SYS_7X16,");
-      writeText(writer, kCopyrightNotice);
+      appendText(writer, "BIT,385,5,SYS_7X16,");
+      appendText(writer, core::kCopyrightNotice);
     } else {
-      writeText(writer, line);
+      appendText(writer, line);
     }
-    endLine(writer);
+    appendLineEnd(writer);
   }
-  writeNameLine("BIT,175,75,SYS_7X16,", stats.topUploader);
-  writeNameLine("BIT,175,95,SYS_7X16,", stats.topDownloader);
-  writeNameLine("BIT,175,115,SYS_7X16,", stats.topCaller);
-  writeNameLine("BIT,200,160,SYS_7X16,", stats.mostPopularFile);
-  writeNumberLine("BIT,230,205,SYS_7X16,", stats.totalFiles);
-  writeNumberLine("BIT,230,245,SYS_7X16,", stats.totalDownloads);
-  writeNumberLine("BIT,230,265,SYS_7X16,", stats.areaCount);
+  appendNameLine("BIT,175,75,SYS_7X16,", stats.topUploader);
+  appendNameLine("BIT,175,95,SYS_7X16,", stats.topDownloader);
+  appendNameLine("BIT,175,115,SYS_7X16,", stats.topCaller);
+  appendNameLine("BIT,200,160,SYS_7X16,", stats.mostPopularFile);
+  appendNumberLine("BIT,230,205,SYS_7X16,", stats.totalFiles);
+  appendNumberLine("BIT,230,245,SYS_7X16,", stats.totalDownloads);
+  appendNumberLine("BIT,230,265,SYS_7X16,", stats.areaCount);
   // The size comes last, after the file areas, with its unit right after it.
-  writeText(writer, "BIT,230,225,SYS_7X16,");
-  writeNumber(writer, stats.totalSize);
-  writeText(writer, stats.sizeUnit);
-  endLine(writer);
+  appendText(writer, "BIT,230,225,SYS_7X16,");
+  appendNumber(writer, stats.totalSize);
+  appendText(writer, stats.sizeUnit);
+  appendLineEnd(writer);
   closeBulletin(writer);
 }
+
+}  // namespace bulletin

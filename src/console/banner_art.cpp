@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace console {
+
 namespace {
 
 // Drawn with stand-ins so the letters can be read here: # full block,
@@ -67,3 +69,5 @@ const std::uint8_t* bannerArtRow(int row, std::size_t* length) {
   *length = kArt[row - 1].length;
   return kArt[row - 1].bytes.data();
 }
+
+}  // namespace console

@@ -10,6 +10,8 @@
 #include "platform/platform.h"
 #include "text/decimal.h"
 
+namespace console {
+
 namespace {
 
 ScreenModel screen;
@@ -160,7 +162,7 @@ void checkBreak() {
   if (opened) renderChanges(screen);
   putBytes(reinterpret_cast<const std::uint8_t*>("^C"), 2);
   putLineEnd();
-  endRun(255);
+  core::endRun(255);
 }
 
 int clampSize(int value, int fallback, int most) {
@@ -189,6 +191,7 @@ void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror,
   startRenderer(mirror, windowColumns > 0 ? windowColumns : screen.columns,
                 windowRows > 0 ? windowRows : screen.rows);
   opened = true;
+  core::closeOnExit(closeConsole);
 }
 
 void openConsole() {
@@ -253,8 +256,8 @@ void writeText(const char* text) {
 }
 
 void writeNumber(std::int64_t value) {
-  char digits[kDecimalRoom];
-  std::size_t count = formatDecimal(value, digits);
+  char digits[text::kDecimalRoom];
+  std::size_t count = text::formatDecimal(value, digits);
   writeText(reinterpret_cast<const std::uint8_t*>(digits), count);
 }
 
@@ -264,7 +267,7 @@ void endLine() {
   checkBreak();
 }
 
-void toneOn(unsigned hertz) {
+void startTone(unsigned hertz) {
   ++screen.edits;
   if (hertz <= 18) return;
   if (platform::startTone(hertz)) return;
@@ -274,9 +277,11 @@ void toneOn(unsigned hertz) {
   presentConsole();
 }
 
-void toneOff() { platform::stopTone(); }
+void stopTone() { platform::stopTone(); }
 
-void delayMs(unsigned milliseconds) {
+void sleepMilliseconds(unsigned milliseconds) {
   presentConsole();
   platform::sleepMilliseconds(milliseconds);
 }
+
+}  // namespace console

@@ -1,5 +1,8 @@
-// The text screen: colour, cursor, writes with the PC console's rules, the
-// speaker tone and the delay. Every write looks at the break flag afterwards.
+// The text screen the run is shown on, as the rest of the program uses it:
+// colour, cursor, writes with the PC console's rules, the speaker tone and the
+// delay. What is written lands in the screen model (screen_model.h) and
+// reaches the terminal through the renderer in frames. Every write looks at
+// the break flag afterwards: a break ends the run there.
 #pragma once
 
 #include <cstddef>
@@ -7,13 +10,21 @@
 
 #include "text/short_string.h"
 
+namespace console {
+
+// ---------------------------------------------------------------- start and end
+
 /// Console start: an 80 x 25 screen in the attribute found at start, shown in
 /// the host's window whatever its size; break watching on. Nothing is drawn.
+/// The console's close is handed to the exit path (core::closeOnExit), so
+/// every end of the run closes it.
 void openConsole();
 
 /// Console close: pending output is shown, the terminal's modes go back;
 /// the screen and the cursor stay as they are.
 void closeConsole();
+
+// ---------------------------------------------------------------- frames and the break key
 
 /// Sends what changed since the last time to the terminal: a frame, now.
 void presentConsole();
@@ -27,17 +38,52 @@ void offerConsoleFrame();
 /// at the cursor, then the run ends with 255.
 void watchBreak();
 
+// ---------------------------------------------------------------- drawing
+
+/// Blanks the whole screen in the current attribute and puts the cursor at
+/// column 1, row 1.
 void clearScreen();
+
+/// Sets the foreground of what is written next to the colour's low four bits;
+/// a colour above 15 also blinks. The background stays.
 void setColour(int colour);
+
+/// Puts the cursor at a column and row counted from 1; a place outside the
+/// screen is ignored.
 void moveTo(int column, int row);
+
+// ---------------------------------------------------------------- writes to the screen
+
+/// Writes bytes at the cursor with the PC console's rules: 7 rings the bell,
+/// 8 steps back, 10 goes a row down, 13 to column 1; every other byte is its
+/// code page 437 glyph. A write past the last column goes on at the next row,
+/// and past the last row scrolls the screen up. Then looks at the break flag.
 void writeText(const std::uint8_t* bytes, std::size_t count);
+/// Writes a zero-terminated text, as above.
 void writeText(const char* text);
+/// Writes a short string's counted bytes, as above.
 template <std::size_t N>
-void writeText(const ShortString<N>& text) {
+void writeText(const text::ShortString<N>& text) {
   writeText(text.data(), text.size());
 }
+
+/// Writes a number in decimal at its least width, "-" before a negative.
 void writeNumber(std::int64_t value);
+
+/// Moves the cursor to column 1 of the next row (scrolling at the last
+/// one), then looks at the break flag.
 void endLine();
-void toneOn(unsigned hertz);
-void toneOff();
-void delayMs(unsigned milliseconds);
+
+// ---------------------------------------------------------------- tone and delay
+
+/// Starts a tone of that frequency on the speaker (18 Hz or less: none);
+/// without a speaker the terminal's bell rings instead, at once.
+void startTone(unsigned hertz);
+
+/// Ends the tone.
+void stopTone();
+
+/// Brings the terminal up to date, then waits that many milliseconds.
+void sleepMilliseconds(unsigned milliseconds);
+
+}  // namespace console

@@ -10,6 +10,8 @@
 #include "console/screen_model.h"
 #include "core/copyright.h"
 
+namespace console {
+
 namespace {
 
 constexpr char kBlanks26[] = "                          ";
@@ -60,7 +62,7 @@ void showBanner() {
   for (int row = 6; row <= 8; ++row) writeArtRow(row);
   setColour(11);
   writeText(kBlanks26);
-  writeText(kCopyrightNotice);
+  writeText(core::kCopyrightNotice);
   endLine();
   endLine();
   endLine();
@@ -136,9 +138,9 @@ void showPhase(const char* text) {
 
 void showMissingAreaList() {
   setColour(12);
-  toneOn(300);
-  delayMs(300);
-  toneOff();
+  startTone(300);
+  sleepMilliseconds(300);
+  stopTone();
   writeText("\\VANDOR\\BRIXDATA\\FILEBASE.DAT not found.");
   endLine();
   endLine();
@@ -146,3 +148,5 @@ void showMissingAreaList() {
   endLine();
   presentConsole();
 }
+
+}  // namespace console

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace console {
+
 /// Clears the screen and draws rows 1 to 12; the cursor ends at row 13.
 void showBanner();
 
@@ -19,3 +21,5 @@ void showPhase(const char* text);
 
 /// The tone, then the two lines saying the area list was not found.
 void showMissingAreaList();
+
+}  // namespace console

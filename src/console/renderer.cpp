@@ -2,6 +2,8 @@
 
 #include "platform/platform.h"
 
+namespace console {
+
 namespace {
 
 Mirror mirror = Mirror::kNone;
@@ -83,6 +85,17 @@ void sendRow(const ScreenModel& model, int row) {
       ++column;
     }
     platform::showCells(first, row, cells + first, column - first);
+  }
+}
+
+// Forgets what the host's screen shows (someone else wrote over it): every
+// cell of the model is marked changed, so the next render draws it whole.
+void forgetShownScreen(ScreenModel& model) {
+  shownKnown = false;
+  drawingWhole = true;
+  for (int row = 0; row < model.rows; ++row) {
+    model.changedFrom[row] = 0;
+    model.changedTo[row] = model.columns;
   }
 }
 
@@ -173,15 +186,6 @@ void startRenderer(Mirror newMirror, int columns, int rows) {
   offersSinceLook = 0;
 }
 
-void forgetShownScreen(ScreenModel& model) {
-  shownKnown = false;
-  drawingWhole = true;
-  for (int row = 0; row < model.rows; ++row) {
-    model.changedFrom[row] = 0;
-    model.changedTo[row] = model.columns;
-  }
-}
-
 void renderChanges(ScreenModel& model) {
   if (mirror == Mirror::kNone) {
     forgetChanges(model);
@@ -214,3 +218,5 @@ void finishRenderer(const ScreenModel& model) {
   platform::closeScreen();
   mirror = Mirror::kNone;
 }
+
+}  // namespace console

@@ -10,13 +10,11 @@
 
 #include "console/screen_model.h"
 
+namespace console {
+
 /// Starts knowing nothing of what the host's screen shows, on a window of that
 /// size; without a screen nothing is handed on at all.
 void startRenderer(Mirror mirror, int windowColumns, int windowRows);
-
-/// Forgets what the host's screen shows (someone else wrote over it): every
-/// cell of the model is marked changed, so the next render draws it whole.
-void forgetShownScreen(ScreenModel& model);
 
 /// How long the host's screen may stay behind the model while it keeps
 /// changing, in milliseconds.
@@ -45,3 +43,5 @@ void offerChanges(ScreenModel& model);
 /// left as they are); a screen of plain lines gets the cursor's row first
 /// when it holds text. The renderer hands on nothing afterwards.
 void finishRenderer(const ScreenModel& model);
+
+}  // namespace console

@@ -7,6 +7,8 @@
 
 #include "platform/platform.h"
 
+namespace console {
+
 /// The largest screen the model holds (the console opens 80 x 25; a model of
 /// another size is for tests).
 inline constexpr int kMaxColumns = 512;
@@ -61,7 +63,10 @@ enum class Mirror { kNone, kHostScreen, kHostLines };
 
 /// Starts the console on a screen of the given size and start attribute,
 /// rendering to the host's screen (a window of the given size; 0 for the
-/// screen's own) or nowhere. openConsole calls it with 80 x 25 and the
-/// window's size; tests call it directly.
+/// screen's own) or nowhere, and hands its close to the exit path.
+/// openConsole calls it with 80 x 25 and the window's size; tests call it
+/// directly.
 void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror,
                    int windowColumns = 0, int windowRows = 0);
+
+}  // namespace console

@@ -1,5 +1,7 @@
 #include "core/board_stats.h"
 
+namespace core {
+
 void resetStats(BoardStats& stats) {
   stats.totalSize = 0;
   stats.totalDownloads = 0;
@@ -17,3 +19,5 @@ void scaleTotalSize(BoardStats& stats) {
     stats.totalSize /= 1024;
   }
 }
+
+}  // namespace core

@@ -2,12 +2,21 @@
 
 #include <cstring>
 
-bool lookupEnvironment(const char* const* block, const char* name, ShortString<255>& value) {
+#include "text/ascii_case.h"
+
+namespace core {
+namespace {
+
+/// Longest name looked up; a longer one is cut.
+constexpr int kEnvironmentNameRoom = 31;
+
+}  // namespace
+
+bool lookupEnvironment(const char* const* block, const char* name, text::ShortString<255>& value) {
   char wanted[kEnvironmentNameRoom + 1];
   std::size_t length = 0;
   for (; name[length] != '\0' && length < kEnvironmentNameRoom; ++length) {
-    char c = name[length];
-    wanted[length] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    wanted[length] = text::asciiUpper(name[length]);
   }
   wanted[length++] = '=';
 
@@ -23,3 +32,5 @@ bool lookupEnvironment(const char* const* block, const char* name, ShortString<2
   }
   return false;
 }
+
+}  // namespace core

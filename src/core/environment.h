@@ -3,8 +3,7 @@
 
 #include "text/short_string.h"
 
-/// Longest name looked up; a longer one is cut.
-inline constexpr int kEnvironmentNameRoom = 31;
+namespace core {
 
 /// Finds `name` in `block` (NAME=value strings in stored order, ended by a
 /// null pointer): the name in capitals (a to z only), cut to 31 characters,
@@ -13,4 +12,6 @@ inline constexpr int kEnvironmentNameRoom = 31;
 /// not found. `value` gets the rest of that entry, cut to 255 characters, or
 /// stays empty when nothing matches. Returns true when the value was cut (it
 /// was longer than 255 characters), so a caller can refuse the cut one.
-bool lookupEnvironment(const char* const* block, const char* name, ShortString<255>& value);
+bool lookupEnvironment(const char* const* block, const char* name, text::ShortString<255>& value);
+
+}  // namespace core

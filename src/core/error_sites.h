@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace core {
+
 /// A module number and a check number within it.
 struct ErrorSite {
   std::uint16_t module;
@@ -16,6 +18,7 @@ inline constexpr ErrorSite kSiteRecordLength{0x0021, 0x0001};  ///< recordCount'
 inline constexpr ErrorSite kSiteRecordSeek{0x0021, 0x0002};    ///< seek
 inline constexpr ErrorSite kSiteRecordRead{0x0021, 0x0003};    ///< read
 inline constexpr ErrorSite kSiteRecordClose{0x0021, 0x0004};   ///< close
+inline constexpr ErrorSite kSiteRecordOpen{0x0021, 0x0005};    ///< open of a file too large
 
 // 0031 bulletin writer
 inline constexpr ErrorSite kSiteWriterCreate{0x0031, 0x0001};  ///< create
@@ -26,3 +29,5 @@ inline constexpr ErrorSite kSiteWriterClose{0x0031, 0x0003};   ///< the last byt
 inline constexpr ErrorSite kSiteCompileEnter{0x0035,
                                              0x0001};  ///< change to the compiler's directory
 inline constexpr ErrorSite kSiteCompileRestore{0x0035, 0x0002};  ///< back to the saved directory
+
+}  // namespace core

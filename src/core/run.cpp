@@ -1,14 +1,17 @@
 #include "core/run.h"
 
-#include "console/console.h"
 #include "platform/platform.h"
 
+namespace core {
+
 namespace {
+
+CloseOnExit closer = nullptr;  ///< what closes on every way out (the console)
 
 // The shared exit path: show pending output, hand the break key back, then
 // leave without running any exit handler of the program's own.
 void closeRun() {
-  closeConsole();
+  if (closer != nullptr) closer();
   platform::restoreBreakHandler();
 }
 
@@ -20,20 +23,9 @@ void hexDigits(std::uint16_t value, char* out) {
   }
 }
 
-}  // namespace
-
-void startRun() {
-  platform::guardStandardStreams();
-  platform::installBreakHandler();
-  platform::takeOverOutsideSignals();
-  openConsole();
-}
-
-void endRun(std::uint8_t exitCode) {
-  closeRun();
-  platform::exitProcess(exitCode);
-}
-
+// The report line for an error, as failRun writes it ("Runtime error 003 at
+// 0031:0001." and CR LF) into `line`, kReportLength bytes.
+constexpr int kReportLength = 33;
 void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line) {
   static const char kHead[] = "Runtime error ";
   int at = 0;
@@ -53,6 +45,21 @@ void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line) {
   line[at++] = '\n';
 }
 
+}  // namespace
+
+void startRun() {
+  platform::guardStandardStreams();
+  platform::installBreakHandler();
+  platform::takeOverOutsideSignals();
+}
+
+void closeOnExit(CloseOnExit close) { closer = close; }
+
+void endRun(std::uint8_t exitCode) {
+  closeRun();
+  platform::exitProcess(exitCode);
+}
+
 void failRun(std::uint16_t errorNumber, ErrorSite site) {
   char line[kReportLength];
   closeRun();
@@ -60,3 +67,5 @@ void failRun(std::uint16_t errorNumber, ErrorSite site) {
   platform::writeStandardOutput(line, sizeof line);
   platform::exitProcess(static_cast<std::uint8_t>(errorNumber & 0xFF));
 }
+
+}  // namespace core

@@ -5,10 +5,20 @@
 
 #include "core/error_sites.h"
 
+namespace core {
+
 /// Start-up before the first phase: makes sure no file can take the place of
 /// a closed standard stream, takes over the break key and the signals from
-/// outside, and opens the console.
+/// outside. The console is opened after it.
 void startRun();
+
+/// What must be closed on every way out, before the process ends (the
+/// console, which shows its pending output and gives the terminal back).
+using CloseOnExit = void (*)();
+
+/// Hands the exit path its closer; the console does so when it opens, so the
+/// exit path knows nothing above it. A later call replaces the earlier one.
+void closeOnExit(CloseOnExit close);
 
 /// Ends the run at once with the exit code and no report.
 [[noreturn]] void endRun(std::uint8_t exitCode);
@@ -17,7 +27,4 @@ void startRun();
 /// the exit code is the error number's low 8 bits.
 [[noreturn]] void failRun(std::uint16_t errorNumber, ErrorSite site);
 
-/// The report line for an error, as failRun writes it ("Runtime error 003 at
-/// 0031:0001." and CR LF). `line` has room for kReportLength bytes.
-inline constexpr int kReportLength = 33;
-void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line);
+}  // namespace core

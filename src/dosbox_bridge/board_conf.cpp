@@ -2,13 +2,13 @@
 
 #include <sstream>
 
+#include "text/ascii_case.h"
+
 namespace dosbox_bridge {
 namespace {
 
 std::string lowerCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  for (char& c : text) c = ::text::asciiLower(c);
   return text;
 }
 
@@ -37,9 +37,8 @@ char mountedLetter(const std::string& line) {
   }
   if (letter.size() == 2 && letter[1] == ':') letter.resize(1);
   if (letter.size() != 1) return 0;
-  char c = letter[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return c >= 'A' && c <= 'Z' ? c : 0;
+  char c = ::text::asciiUpper(letter[0]);
+  return ::text::isAsciiLetter(c) ? c : 0;
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include <iterator>
 #include <system_error>
 
+#include "text/ascii_case.h"
+
 namespace dosbox_bridge {
 namespace {
 
 bool isNameCharacter(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  if (::text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
   for (char allowed : std::string("!#$&'()-@^_{}~")) {
     if (c == static_cast<unsigned char>(allowed)) return true;
   }
@@ -17,9 +19,7 @@ bool isNameCharacter(unsigned char c) {
 }
 
 std::string upperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : text) c = ::text::asciiUpper(c);
   return text;
 }
 

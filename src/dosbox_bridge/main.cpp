@@ -9,10 +9,6 @@
 // limit; 4 it returned with ERRORLEVEL 1 or above. Ended by SIGINT, SIGTERM or SIGHUP, it ends
 // DOSBox and then itself by that signal. Nothing goes to standard output; standard error gets one
 // line for each failure.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,6 +17,7 @@
 #include <vector>
 
 #include "dosbox_bridge/board_conf.h"
+#include "dosbox_bridge/bridge_host.h"
 #include "dosbox_bridge/dos_directory.h"
 #include "dosbox_bridge/dosbox_process.h"
 #include "dosbox_bridge/generated_conf.h"
@@ -81,33 +78,40 @@ std::string marker() {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
-int bridge(int argc, char** argv) {
+// What a step returns when the bridge goes on.
+constexpr int kGoOn = -1;
+
+// The DOS command line: the words after "/C", joined by blanks.
+int takeCommandLine(int argc, char** argv, DosRun* run) {
   if (argc < 3 || (std::string(argv[1]) != "/C" && std::string(argv[1]) != "/c")) {
     return fail(kRefused, "usage: tallyup-dosbox /C DOS-COMMAND-LINE");
   }
-  DosRun run;
   for (int i = 2; i < argc; ++i) {
-    if (i > 2) run.commandLine += ' ';
-    run.commandLine += argv[i];
+    if (i > 2) run->commandLine += ' ';
+    run->commandLine += argv[i];
   }
-  if (!isOneLine(run.commandLine)) {
+  if (!isOneLine(run->commandLine)) {
     return fail(kRefused, "the DOS command line holds a control character");
   }
+  return kGoOn;
+}
 
-  Settings settings = readSettings();
-  if (!settings.refusal.empty()) return fail(kRefused, settings.refusal);
-  run.driveLetter = settings.driveLetter;
-  run.driveFolder = settings.driveFolder;
-
-  char here[PATH_MAX];
-  if (getcwd(here, sizeof here) == nullptr) {
-    return fail(kRefused, "the current directory cannot be read");
-  }
+// The drive and the DOS directory that matches the current one.
+int placeRun(const Settings& settings, DosRun* run) {
+  run->driveLetter = settings.driveLetter;
+  run->driveFolder = settings.driveFolder;
+  std::string here = currentDirectory();
+  if (here.empty()) return fail(kRefused, "the current directory cannot be read");
   DosDirectory directory = dosDirectoryFor(settings.driveFolder, here);
   if (!directory.refusal.empty()) return fail(kRefused, directory.refusal);
-  run.dosDirectory = directory.path;
+  run->dosDirectory = directory.path;
+  return kGoOn;
+}
 
-  std::string settingsText = kDefaultSettings;
+// DOSBox's settings (the bridge's defaults, then a board's own) and the
+// board's kept start-up lines; the private folder's drive letter.
+int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsText) {
+  *settingsText = kDefaultSettings;
   std::vector<char> taken;
   if (!settings.boardConf.empty()) {
     std::string boardText;
@@ -115,40 +119,41 @@ int bridge(int argc, char** argv) {
       return fail(kRefused, "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + settings.boardConf +
                                 " cannot be read");
     }
-    BoardConf board = splitBoardConf(boardText, run.driveLetter);
-    settingsText += board.settings;
-    run.boardLines = board.startLines;
+    BoardConf board = splitBoardConf(boardText, run->driveLetter);
+    *settingsText += board.settings;
+    run->boardLines = board.startLines;
     taken = board.mountedLetters;
   }
-  run.privateLetter = freeLetter(run.driveLetter, taken);
-  if (run.privateLetter == 0) return fail(kRefused, "no drive letter is left for the bridge");
+  run->privateLetter = freeLetter(run->driveLetter, taken);
+  if (run->privateLetter == 0) return fail(kRefused, "no drive letter is left for the bridge");
+  return kGoOn;
+}
 
-  int log = open(settings.logPath.empty() ? "/dev/null" : settings.logPath.c_str(),
-                 O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (log < 0) {
-    return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " cannot be opened");
-  }
-
-  holdSignals();
+// The private folder with the two configuration files and the batch file.
+int fillPrivateFolder(DosRun* run, const std::string& settingsText) {
   privateFolder = makePrivateFolder();
   if (privateFolder.empty()) return fail(kNotCompleted, "no temporary folder can be made");
-  run.privateFolder = privateFolder;
-  std::string settingsConf = privateFolder + "/settings.conf";
-  std::string bridgeConfPath = privateFolder + "/bridge.conf";
-  if (!writeWhole(settingsConf, settingsText) || !writeWhole(bridgeConfPath, bridgeConf(run)) ||
-      !writeWhole(privateFolder + "/" + kBatchName, runBatch(run))) {
+  run->privateFolder = privateFolder;
+  if (!writeWhole(privateFolder + "/settings.conf", settingsText) ||
+      !writeWhole(privateFolder + "/bridge.conf", bridgeConf(*run)) ||
+      !writeWhole(privateFolder + "/" + kBatchName, runBatch(*run))) {
     return fail(kNotCompleted, "the temporary folder " + privateFolder + " cannot be written");
   }
+  return kGoOn;
+}
 
+// Runs DOSBox on the private folder's files and tells how the command line
+// ended; a signal to the bridge ends it by that signal.
+int runAndJudge(const DosRun& run, const Settings& settings, int log) {
   // Headless and silent, and nothing written to the caller's home.
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("HOME", privateFolder.c_str(), 1);
-  setenv("TMPDIR", privateFolder.c_str(), 1);
+  setVariable("SDL_VIDEODRIVER", "dummy");
+  setVariable("SDL_AUDIODRIVER", "dummy");
+  setVariable("HOME", privateFolder);
+  setVariable("TMPDIR", privateFolder);
   std::string call = std::string("call ") + run.privateLetter + ":\\" + kBatchName;
-  DosboxOutcome outcome = runDosbox(
-      {"dosbox", "-conf", settingsConf, "-conf", bridgeConfPath, "-c", call, "-c", "exit"},
-      privateFolder, log, settings.timeoutSeconds);
+  DosboxOutcome outcome = runDosbox({"dosbox", "-conf", privateFolder + "/settings.conf", "-conf",
+                                     privateFolder + "/bridge.conf", "-c", call, "-c", "exit"},
+                                    privateFolder, log, settings.timeoutSeconds);
 
   switch (outcome.end) {
     case DosboxEnd::kNotStarted:
@@ -171,6 +176,24 @@ int bridge(int argc, char** argv) {
   }
   removePrivateFolder(privateFolder);
   return kCompleted;
+}
+
+int bridge(int argc, char** argv) {
+  DosRun run;
+  if (int status = takeCommandLine(argc, argv, &run); status != kGoOn) return status;
+  Settings settings = readSettings();
+  if (!settings.refusal.empty()) return fail(kRefused, settings.refusal);
+  if (int status = placeRun(settings, &run); status != kGoOn) return status;
+  std::string settingsText;
+  if (int status = takeBoardConf(settings, &run, &settingsText); status != kGoOn) return status;
+
+  int log = openLog(settings.logPath);
+  if (log < 0) {
+    return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " cannot be opened");
+  }
+  holdSignals();
+  if (int status = fillPrivateFolder(&run, settingsText); status != kGoOn) return status;
+  return runAndJudge(run, settings, log);
 }
 
 }  // namespace

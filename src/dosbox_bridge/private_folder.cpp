@@ -1,21 +1,13 @@
 #include "dosbox_bridge/private_folder.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <system_error>
 
-#include "dosbox_bridge/host_text.h"
+#include "dosbox_bridge/bridge_host.h"
 
 namespace dosbox_bridge {
 
-std::string makePrivateFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = tmp != nullptr && tmp[0] == '/' && isPlainHostPath(tmp) ? tmp : "/tmp";
-  std::string pattern = base + "/tallyup-dosbox.XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return "";
-  return pattern;
-}
+std::string makePrivateFolder() { return makeUniqueFolder(temporaryRoot(), "tallyup-dosbox."); }
 
 void removePrivateFolder(const std::string& folder) {
   if (folder.empty()) return;

@@ -1,10 +1,11 @@
 #include "dosbox_bridge/settings.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
+#include "dosbox_bridge/bridge_host.h"
 #include "dosbox_bridge/host_text.h"
+#include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
@@ -17,8 +18,7 @@ std::string variable(const char* name) {
 // The drive letter of "D" or "d:", or 0 for anything else. Z: is DOSBox's own.
 char letterOf(const std::string& text) {
   if (text.empty() || text.size() > 2 || (text.size() == 2 && text[1] != ':')) return 0;
-  char c = text[0];
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  char c = ::text::asciiUpper(text[0]);
   return c >= 'A' && c <= 'Y' ? c : 0;
 }
 
@@ -26,14 +26,11 @@ char letterOf(const std::string& text) {
 
 Settings readSettings() {
   Settings settings;
-  std::string drive = variable("TALLYUP_DRIVE");
-  if (drive.empty()) drive = "/";
-  char resolved[PATH_MAX];
-  if (realpath(drive.c_str(), resolved) == nullptr) {
+  std::string drive;
+  if (!findDriveFolder(&drive, &settings.driveFolder)) {
     settings.refusal = "the drive folder TALLYUP_DRIVE=" + drive + " cannot be found";
     return settings;
   }
-  settings.driveFolder = resolved;
   if (!isPlainHostPath(settings.driveFolder)) {
     settings.refusal =
         "DOSBox cannot mount the drive folder: its path holds a control "

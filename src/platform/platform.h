@@ -1,15 +1,39 @@
 // The DOS services tallyup uses, as one narrow interface. This header is the
 // only place that knows there is a host; each host has its own implementation
-// folder (posix/ now), chosen by the build.
+// folder (posix/, windows/), chosen by the build.
 //
-// Every operation that can fail returns a DOS error number: 0 for success,
-// otherwise 2, 3, 4, 5, 6, 100, 101, 150..162 as the host failure maps.
+// Every operation that can fail returns a DOS error number: kDosOk for
+// success, otherwise one of the numbers below as the host failure maps.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace platform {
+
+// ---------------------------------------------------------------- DOS error numbers
+
+/// The DOS error numbers the operations return and a failed run reports.
+inline constexpr std::uint16_t kDosOk = 0;
+inline constexpr std::uint16_t kDosFileNotFound = 2;
+inline constexpr std::uint16_t kDosPathNotFound = 3;
+inline constexpr std::uint16_t kDosTooManyOpenFiles = 4;
+inline constexpr std::uint16_t kDosAccessDenied = 5;
+inline constexpr std::uint16_t kDosInvalidHandle = 6;
+/// The highest number the DOS services themselves return.
+inline constexpr std::uint16_t kDosLastServiceError = 88;
+/// A read that delivered less than a whole record (or read before the start).
+inline constexpr std::uint16_t kDosShortRead = 100;
+/// A write the host took fewer bytes of than given (a full disk).
+inline constexpr std::uint16_t kDosShortWrite = 101;
+/// A record file used while not open.
+inline constexpr std::uint16_t kDosFileNotOpen = 103;
+/// Device errors: 150 plus the device's own error code.
+inline constexpr std::uint16_t kDosDeviceErrorBase = 150;
+inline constexpr std::uint16_t kDosWriteProtected = 150;
+inline constexpr std::uint16_t kDosWriteFault = 160;
+inline constexpr std::uint16_t kDosReadFault = 161;
+inline constexpr std::uint16_t kDosGeneralFailure = 162;
 
 /// A host file handle; kNoHandle when closed.
 using Handle = std::intptr_t;
@@ -30,7 +54,9 @@ void guardStandardStreams();
 // ---------------------------------------------------------------- files
 
 /// Opens an existing regular file for read and write, as DOS open mode 2 does:
-/// a read-only file, a directory or any non-regular file fails with 5.
+/// a read-only file, a directory or any non-regular file fails with 5; a file
+/// too large for the host to open fails with 100, as its records cannot be
+/// read.
 std::uint16_t openExisting(const char* dosPath, Handle* handle);
 
 /// The length in bytes of an open file.
@@ -92,7 +118,7 @@ enum class BoardLock {
 BoardLock tryLockBoard(const char* dosFolder);
 
 /// Gives the board's lock back; nothing when it is not held.
-void unlockBoard();
+void releaseBoardLock();
 
 // ---------------------------------------------------------------- directories
 

@@ -2,6 +2,8 @@
 
 #include "text/cp437.h"
 
+namespace text {
+
 namespace {
 
 // Stand-ins for bytes 0 to 31 (faces, suits, notes, arrows and the like).
@@ -63,3 +65,5 @@ std::size_t encodeGlyph(CodeSet codeSet, std::uint8_t byte, char* out) {
   out[0] = asciiStandIn(byte);
   return 1;
 }
+
+}  // namespace text

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace text {
+
 /// What the person's terminal takes: every glyph as UTF-8, the code page 437
 /// bytes themselves (BBS terminal programs), or ASCII only.
 enum class CodeSet { kUtf8, kCp437, kAscii };
@@ -26,3 +28,5 @@ inline constexpr std::size_t kCodeSetGlyphRoom = 3;
 /// and returns its length. What it writes is never a control character: in
 /// code page 437 the bytes 0 to 31 and 127 get their ASCII stand-ins.
 std::size_t encodeGlyph(CodeSet codeSet, std::uint8_t byte, char* out);
+
+}  // namespace text

@@ -1,5 +1,7 @@
 #include "text/cp437.h"
 
+namespace text {
+
 namespace {
 
 // The glyphs of bytes 0 to 31 and 127 to 255; 32 to 126 are ASCII.
@@ -52,3 +54,5 @@ std::size_t cp437Utf8(std::uint8_t byte, char* out) {
   out[2] = static_cast<char>(0x80 | (point & 0x3F));
   return 3;
 }
+
+}  // namespace text

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace text {
+
 /// Room for the UTF-8 form of any glyph.
 inline constexpr std::size_t kGlyphRoom = 3;
 
@@ -14,3 +16,5 @@ std::uint16_t cp437CodePoint(std::uint8_t byte);
 
 /// Writes the byte's glyph in UTF-8 into `out` and returns its length (1 to 3).
 std::size_t cp437Utf8(std::uint8_t byte, char* out);
+
+}  // namespace text

@@ -1,5 +1,7 @@
 #include "text/decimal.h"
 
+namespace text {
+
 std::size_t formatDecimal(std::int64_t value, char* out) {
   // The magnitude as unsigned, so the most negative value has one too.
   std::uint64_t magnitude =
@@ -15,3 +17,5 @@ std::size_t formatDecimal(std::int64_t value, char* out) {
   while (count > 0) out[at++] = digits[--count];
   return at;
 }
+
+}  // namespace text

@@ -1,9 +1,11 @@
-// A length-prefixed string of fixed room, as the host's records store them.
+// A length-prefixed string of fixed room, as the board package's records store them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+namespace text {
 
 /// One length byte (0 to N) and N bytes of room, of which the first `length`
 /// count. Assigning a longer value keeps its first N bytes.
@@ -37,3 +39,5 @@ struct ShortString {
   const std::uint8_t* data() const { return room; }
   std::size_t size() const { return length; }
 };
+
+}  // namespace text

@@ -4,8 +4,10 @@
 #include <cstdint>
 
 #include "board/board_writer.h"
+#include "board/record_layouts.h"
 #include "fuzz/record_checks.h"
-#include "host/record_layouts.h"
+
+using namespace board;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace layout::file;

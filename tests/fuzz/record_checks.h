@@ -23,14 +23,14 @@ inline std::vector<std::uint8_t> recordOf(const std::uint8_t* data, std::size_t 
 }
 
 template <std::size_t N>
-std::string text(const ShortString<N>& s) {
+std::string text(const text::ShortString<N>& s) {
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
 /// A short string decoded from `record`: its length is the length byte cut
 /// to the room, never more, and its bytes are the record's at `at`.
 template <std::size_t N>
-void checkDecoded(const ShortString<N>& field, const std::vector<std::uint8_t>& record,
+void checkDecoded(const text::ShortString<N>& field, const std::vector<std::uint8_t>& record,
                   std::size_t lengthAt, std::size_t at) {
   require(field.size() <= N, "length beyond the field's room");
   const std::size_t stored = record[lengthAt];
@@ -48,7 +48,7 @@ inline void requireSameBytes(const std::vector<std::uint8_t>& a, const std::vect
 /// A record rebuilt from a decoded short string holds the same string bytes
 /// and, when the stored length fitted the room, the same length byte.
 template <std::size_t N>
-void checkRebuilt(const ShortString<N>& field, const std::vector<std::uint8_t>& record,
+void checkRebuilt(const text::ShortString<N>& field, const std::vector<std::uint8_t>& record,
                   const std::vector<std::uint8_t>& rebuilt, std::size_t lengthAt, std::size_t at) {
   requireSameBytes(record, rebuilt, at, field.size(), "rebuilt string bytes differ");
   if (record[lengthAt] <= N) requireSameBytes(record, rebuilt, lengthAt, 1, "length byte differs");

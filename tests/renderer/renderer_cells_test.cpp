@@ -11,6 +11,8 @@
 #include "console/renderer.h"
 #include "platform/platform.h"
 
+using namespace console;
+
 namespace {
 
 std::vector<std::string> handed;

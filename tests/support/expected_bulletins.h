@@ -43,10 +43,11 @@ inline std::vector<std::string> statisticRows(const BulletinValues& v) {
 }
 
 inline std::string logoRow(std::size_t row) {
-  return std::string(reinterpret_cast<const char*>(kLogo.cells[row]), kLogoWidth);
+  return std::string(reinterpret_cast<const char*>(bulletin::kLogo.cells[row]),
+                     bulletin::kLogoWidth);
 }
 
-inline std::string copyrightRow() { return std::string(26, ' ') + kCopyrightNotice; }
+inline std::string copyrightRow() { return std::string(26, ' ') + core::kCopyrightNotice; }
 
 /// The plain frame's top or bottom edge.
 inline std::string asciiFrame(bool top) {
@@ -58,8 +59,8 @@ inline std::string asciiFrame(bool top) {
 /// The whole ASCII bulletin.
 inline std::string expectedAsciiBulletin(const BulletinValues& v) {
   std::string file;
-  for (std::size_t row = 0; row < kLogoRows; ++row) {
-    file += logoRow(row) + (row == kLogoRows - 1 ? kLogoVersion : "") + "\r\n";
+  for (std::size_t row = 0; row < bulletin::kLogoRows; ++row) {
+    file += logoRow(row) + (row == bulletin::kLogoRows - 1 ? bulletin::kLogoVersion : "") + "\r\n";
   }
   file += copyrightRow() + "\r\n" + asciiFrame(true) + "\r\n";
   for (const auto& row : statisticRows(v)) file += row + "\r\n";
@@ -95,7 +96,7 @@ inline std::string expectedScreenScript(const BulletinValues& v) {
          "BOR,21,63,63\r\n"
          "BIT,20,5,SYS_7X16,TALLYUP v1.1\r\n"
          "BIT,385,5,SYS_7X16," +
-         std::string(kCopyrightNotice) +
+         std::string(core::kCopyrightNotice) +
          "\r\n"
          "BOR,42,0,42\r\n"
          "BOR,63,21,63\r\n"

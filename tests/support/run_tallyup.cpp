@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 namespace testing_support {
@@ -21,11 +23,38 @@ double now() {
 
 }  // namespace
 
-std::string tallyupBinary() { return TALLYUP_BINARY; }
+std::string tallyupBinary() {
+  const char* chosen = std::getenv("TALLYUP_TEST_BINARY");
+  return chosen != nullptr && *chosen != '\0' ? chosen : TALLYUP_BINARY;
+}
+
+std::vector<std::string> tallyupRunner() {
+  std::vector<std::string> words;
+  const char* runner = std::getenv("TALLYUP_TEST_RUNNER");
+  std::istringstream in(runner != nullptr ? runner : "");
+  for (std::string word; in >> word;) words.push_back(word);
+  // The program is started by execve, which does not search the PATH.
+  if (!words.empty() && words[0].find('/') == std::string::npos) {
+    std::istringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(path, folder, ':');) {
+      const std::string candidate = folder + "/" + words[0];
+      if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
+        words[0] = candidate;
+        break;
+      }
+    }
+  }
+  return words;
+}
 
 RunResult runTallyup(const RunOptions& options) {
-  std::vector<std::string> argumentText{options.program.empty() ? tallyupBinary()
-                                                                : options.program};
+  std::vector<std::string> argumentText;
+  if (options.program.empty()) {
+    argumentText = tallyupRunner();
+    argumentText.push_back(tallyupBinary());
+  } else {
+    argumentText.push_back(options.program);
+  }
   argumentText.insert(argumentText.end(), options.arguments.begin(), options.arguments.end());
   std::vector<std::string> environmentText;
   if (!options.drive.empty()) environmentText.push_back("TALLYUP_DRIVE=" + options.drive);

@@ -13,7 +13,7 @@ struct RunOptions {
   std::vector<std::string> arguments;          ///< after the program name
   std::vector<std::string> environment;        ///< NAME=value, in this order, besides TALLYUP_DRIVE
   std::string currentDirectory;                ///< "" keeps the test's own
-  std::string program;                         ///< "" runs the built tallyup
+  std::string program;                         ///< "" runs tallyupBinary() by tallyupRunner()
   std::vector<int> closedStreams;              ///< standard streams (0, 1, 2) it starts without
   std::atomic<int>* startedProcess = nullptr;  ///< if set, gets the process id once started
   int timeoutSeconds = 120;
@@ -32,7 +32,13 @@ struct RunResult {
 /// (killing it after the timeout) and returns its outcome.
 RunResult runTallyup(const RunOptions& options);
 
-/// The built binary's path.
+/// The binary the tests run: $TALLYUP_TEST_BINARY when set (tallyup built for
+/// another host), else the one built beside the tests.
 std::string tallyupBinary();
+
+/// The words that start the binary on this host, from $TALLYUP_TEST_RUNNER
+/// split at blanks ("qemu-s390x -L /usr/s390x-linux-gnu"); none runs it
+/// directly.
+std::vector<std::string> tallyupRunner();
 
 }  // namespace testing_support

@@ -11,11 +11,11 @@ namespace testing_support {
 
 /// The row's glyphs from column `from` to `to` (counted from 1) in UTF-8.
 inline std::string screenRow(int row, int from = 1, int to = -1) {
-  if (to < 0) to = screenModel().columns;
+  if (to < 0) to = console::screenModel().columns;
   std::string text;
   for (int column = from; column <= to; ++column) {
-    char glyph[kGlyphRoom];
-    text.append(glyph, cp437Utf8(screenCell(column, row).glyph, glyph));
+    char glyph[text::kGlyphRoom];
+    text.append(glyph, text::cp437Utf8(console::screenCell(column, row).glyph, glyph));
   }
   return text;
 }

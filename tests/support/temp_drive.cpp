@@ -8,8 +8,10 @@
 
 namespace testing_support {
 
-TempDrive::TempDrive() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tallyup-drive-XXXXXX").string();
+TempDrive::TempDrive(const std::string& parent) {
+  const std::filesystem::path folder =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (folder / "tallyup-drive-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = std::filesystem::canonical(pattern).string();
 }
@@ -25,6 +27,21 @@ TempDrive::~TempDrive() {
     }
   }
   std::filesystem::remove_all(path_, ignored);
+}
+
+DriveVariable::DriveVariable(const std::string& folder) {
+  const char* earlier = std::getenv("TALLYUP_DRIVE");
+  wasSet_ = earlier != nullptr;
+  if (wasSet_) earlier_ = earlier;
+  setenv("TALLYUP_DRIVE", folder.c_str(), 1);
+}
+
+DriveVariable::~DriveVariable() {
+  if (wasSet_) {
+    setenv("TALLYUP_DRIVE", earlier_.c_str(), 1);
+  } else {
+    unsetenv("TALLYUP_DRIVE");
+  }
 }
 
 std::map<std::string, std::string> snapshotFiles(const std::string& folder) {

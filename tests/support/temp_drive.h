@@ -9,7 +9,8 @@ namespace testing_support {
 
 class TempDrive {
  public:
-  TempDrive();
+  /// A new folder in `parent`; "" is the system's folder for temporary files.
+  explicit TempDrive(const std::string& parent = "");
   ~TempDrive();
   TempDrive(const TempDrive&) = delete;
   TempDrive& operator=(const TempDrive&) = delete;
@@ -20,6 +21,20 @@ class TempDrive {
 
  private:
   std::string path_;
+};
+
+/// TALLYUP_DRIVE set to a folder for as long as it lives, and put back as it
+/// was (unset, or its earlier value) when it goes, however the test ends.
+class DriveVariable {
+ public:
+  explicit DriveVariable(const std::string& folder);
+  ~DriveVariable();
+  DriveVariable(const DriveVariable&) = delete;
+  DriveVariable& operator=(const DriveVariable&) = delete;
+
+ private:
+  bool wasSet_;
+  std::string earlier_;
 };
 
 /// Every regular file below `folder`, by its path relative to it, with its bytes.

@@ -5,6 +5,11 @@
 // the middle of writing a bulletin or reading a record file, without any
 // change to the program. Only what is safe in a signal handler is used, as
 // the program's handlers may write while the shim waits.
+
+// The shim defines the C library's own names, pread and pread64 each; the
+// headers' 64-bit offset names would turn the first into the second.
+#undef _TIME_BITS
+#undef _FILE_OFFSET_BITS
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/types.h>

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "board/board_writer.h"
-#include "host/file_area_scan.h"
-#include "host/user_scan.h"
+#include "board/file_area_scan.h"
+#include "board/user_scan.h"
 #include "support/temp_drive.h"
+
+using namespace core;
+using namespace text;
+using namespace board;
 
 namespace {
 
@@ -21,9 +25,8 @@ std::string text(const ShortString<N>& s) {
 
 class BeyondOldLimits : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("TALLYUP_DRIVE", drive.path().c_str(), 1); }
-  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
 };
 
 TEST_F(BeyondOldLimits, SeventyThousandFilesInOneListAreAllReadAndSummed) {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+using namespace text;
+using namespace core;
+
 namespace {
 
 std::string text(const ShortString<6>& unit) {

@@ -14,6 +14,9 @@
 #include "support/child_process.h"
 #include "support/temp_drive.h"
 
+using namespace text;
+using namespace bulletin;
+
 namespace {
 
 using testing_support::exists;
@@ -26,19 +29,16 @@ constexpr char kOutPath[] = "\\out\\bulletin.txt";
 
 class BulletinWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TALLYUP_DRIVE", drive.path().c_str(), 1);
-    std::filesystem::create_directories(drive.at("out"));
-  }
-  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
+  void SetUp() override { std::filesystem::create_directories(drive.at("out")); }
 
   void writeBytes(const std::string& bytes) {
-    writeText(writer, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    appendText(writer, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
 
   std::string result() { return readFile(drive.at("out/bulletin.txt")); }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
   BulletinWriter writer;
 };
 
@@ -50,9 +50,9 @@ TEST_F(BulletinWriterTest, ReplacesAnEarlierFileWhole) {
   EXPECT_TRUE(exists(drive.at("out/bulletin.txt")));
 
   createBulletin(writer, kOutPath);
-  writeText(writer, "new");
-  writeText(writer, "");
-  endLine(writer);
+  appendText(writer, "new");
+  appendText(writer, "");
+  appendLineEnd(writer);
   closeBulletin(writer);
   EXPECT_EQ(result(), "new\r\n");
   EXPECT_EQ(snapshotFiles(drive.at("out")).size(), 1u);  // no temporary beside it
@@ -72,9 +72,9 @@ TEST_F(BulletinWriterTest, HoldsEveryByteInOrderAcrossBlocks) {
   }
   ShortString<12> name;
   name.assign("A\x1b\x1a\t\xff");
-  writeText(writer, name);
+  appendText(writer, name);
   expected += "A\x1b\x1a\t\xff";
-  endLine(writer);
+  appendLineEnd(writer);
   expected += "\r\n";
   closeBulletin(writer);
   ASSERT_GT(expected.size(), 600u);
@@ -99,8 +99,8 @@ TEST_F(BulletinWriterTest, WritesNumbersAtTheirLeastWidth) {
   std::string expected;
   createBulletin(writer, kOutPath);
   for (const auto& c : cases) {
-    writeNumber(writer, c.value);
-    writeText(writer, "|");
+    appendNumber(writer, c.value);
+    appendText(writer, "|");
     expected += std::string(c.text) + "|";
   }
   closeBulletin(writer);
@@ -121,7 +121,7 @@ TEST_F(BulletinWriterTest, CreateFailuresEndTheRunAndChangeNothing) {
   for (const auto& c : cases) {
     auto outcome = runInChild([&] {
       createBulletin(writer, c.path);
-      writeText(writer, "never");
+      appendText(writer, "never");
       closeBulletin(writer);
     });
     EXPECT_EQ(outcome.exitCode, c.exitCode) << c.path;

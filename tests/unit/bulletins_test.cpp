@@ -15,6 +15,9 @@
 #include "support/temp_drive.h"
 #include "support/text_lines.h"
 
+using namespace core;
+using namespace bulletin;
+
 namespace {
 
 using testing_support::asciiFrame;
@@ -68,16 +71,15 @@ std::vector<std::string> splitLines(const std::string& file) {
 class BulletinsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TALLYUP_DRIVE", drive.path().c_str(), 1);
     std::filesystem::create_directories(drive.at("vandor/english/graphics"));
   }
-  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
 
   std::string written(const char* name) {
     return readFile(drive.at(std::string("vandor/english/graphics/") + name));
   }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
 };
 
 TEST_F(BulletinsTest, AsciiBulletinHoldsItsTwentyOneRows) {

@@ -6,6 +6,8 @@
 
 #include "text/cp437.h"
 
+using namespace text;
+
 namespace {
 
 TEST(CodeSet, LocaleNamesAsTheLocalesAndTheConsolesGiveThem) {

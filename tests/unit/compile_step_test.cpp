@@ -10,11 +10,16 @@
 
 #include "board/board_writer.h"
 #include "bulletin/bulletins.h"
+#include "console/console.h"
 #include "core/run.h"
 #include "support/child_process.h"
 #include "support/deny_directory_change.h"
 #include "support/fake_interpreter.h"
 #include "support/temp_drive.h"
+
+using namespace core;
+using namespace console;
+using namespace bulletin;
 
 namespace {
 
@@ -34,8 +39,10 @@ ChildOutcome runStep(const std::string& drive, const std::string& start, const V
     for (const auto& [name, value] : variables) setenv(name.c_str(), value.c_str(), 1);
     if (chdir(start.c_str()) != 0) _exit(90);
     if (denyChdir && !denyDirectoryChanges(EACCES)) _exit(91);
-    startRun();
-    compileScreenScript();
+    core::startRun();
+    console::openConsole();
+    bulletin::prepareScreenScriptCompile();
+    bulletin::compileScreenScript();
     char directory[4096];
     if (getcwd(directory, sizeof directory) == nullptr) _exit(92);
     (void)!write(STDOUT_FILENO, directory, std::string(directory).size());

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+using namespace text;
+
 namespace {
 
 TEST(Cp437, EveryByteIsAGlyphAndNoneAControlCharacter) {

@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+using namespace text;
+
 namespace {
 
 std::string render(std::int64_t value) {

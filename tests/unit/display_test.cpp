@@ -12,6 +12,9 @@
 #include "core/copyright.h"
 #include "support/screen_rows.h"
 
+using namespace core;
+using namespace console;
+
 namespace {
 
 using testing_support::screenRow;

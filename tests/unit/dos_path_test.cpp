@@ -22,16 +22,12 @@ using testing_support::TempDrive;
 class DosPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TALLYUP_DRIVE", drive.path().c_str(), 1);
     getcwd(startDirectory, sizeof startDirectory);
     std::filesystem::create_directories(drive.at("VANDOR/BRIXDATA"));
     std::filesystem::create_directories(drive.at("VANDOR/Files/Up"));
     board::writeFile(drive.at("VANDOR/BRIXDATA/FILEBASE.DAT"), {1});
   }
-  void TearDown() override {
-    chdir(startDirectory);
-    unsetenv("TALLYUP_DRIVE");
-  }
+  void TearDown() override { chdir(startDirectory); }
 
   // The translation, relative to the drive folder, or "error N".
   std::string translate(const char* dosPath, PathUse use = PathUse::kExistingFile) {
@@ -46,6 +42,7 @@ class DosPath : public ::testing::Test {
   }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
   char startDirectory[4096];
 };
 

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+using namespace text;
+using namespace core;
+
 namespace {
 
 std::string lookUp(std::vector<std::string> entries, const char* name, bool* cut = nullptr) {

@@ -1,4 +1,4 @@
-#include "host/file_area_scan.h"
+#include "board/file_area_scan.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,6 +11,10 @@
 #include "support/child_process.h"
 #include "support/temp_drive.h"
 
+using namespace core;
+using namespace text;
+using namespace board;
+
 namespace {
 
 using testing_support::runInChild;
@@ -22,9 +26,6 @@ std::string text(const ShortString<12>& s) {
 
 class FileAreaScan : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("TALLYUP_DRIVE", drive.path().c_str(), 1); }
-  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
-
   /// Writes the board and scans it from reset statistics.
   BoardStats scan(const board::Board& b) {
     board::writeBoard(drive.path(), b);
@@ -47,6 +48,7 @@ class FileAreaScan : public ::testing::Test {
   }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
 };
 
 TEST_F(FileAreaScan, EmptyAreaListGivesMinusOneAndTheResetValues) {

@@ -22,11 +22,7 @@ using testing_support::TempDrive;
 
 class PlatformFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TALLYUP_DRIVE", drive.path().c_str(), 1);
-    board::writeFile(drive.at("data/records.dat"), board::Bytes(700, 7));
-  }
-  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
+  void SetUp() override { board::writeFile(drive.at("data/records.dat"), board::Bytes(700, 7)); }
 
   std::uint16_t openStatus(const char* dosPath) {
     platform::Handle handle;
@@ -47,6 +43,7 @@ class PlatformFiles : public ::testing::Test {
   }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
 };
 
 TEST_F(PlatformFiles, OpenRefusesWhatDosWouldNotOpenForWriting) {

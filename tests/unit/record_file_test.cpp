@@ -1,4 +1,4 @@
-#include "host/record_file.h"
+#include "board/record_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,6 +10,8 @@
 #include "board/board_writer.h"
 #include "support/child_process.h"
 #include "support/temp_drive.h"
+
+using namespace board;
 
 namespace {
 
@@ -41,13 +43,12 @@ constexpr std::int64_t kPerBlock = kRecordBlockBytes / 85;
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("TALLYUP_DRIVE", drive.path().c_str(), 1); }
   void TearDown() override {
     if (file.handle != platform::kNoHandle) closeRecordFile(file);
-    unsetenv("TALLYUP_DRIVE");
   }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
   RecordFile file;
 };
 

@@ -1,10 +1,13 @@
-#include "host/record_layouts.h"
+#include "board/record_layouts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "board/board_writer.h"
+
+using namespace text;
+using namespace board;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "core/run.h"
 #include "support/child_process.h"
 
+using namespace core;
+
 namespace {
 
 using testing_support::runInChild;

@@ -5,9 +5,13 @@
 
 #include <string>
 
-#include "host/file_area_scan.h"
-#include "host/user_scan.h"
+#include "board/file_area_scan.h"
+#include "board/user_scan.h"
 #include "support/temp_drive.h"
+
+using namespace core;
+using namespace text;
+using namespace board;
 
 namespace {
 
@@ -21,7 +25,7 @@ std::string text(const ShortString<N>& s) {
 TEST(SampleBoard, ScansGiveTheHandWorkedStatistics) {
   TempDrive drive;
   ASSERT_EQ(std::system(("'" TALLYUP_SAMPLE_BOARD "' '" + drive.path() + "'").c_str()), 0);
-  setenv("TALLYUP_DRIVE", drive.path().c_str(), 1);
+  testing_support::DriveVariable driveVariable(drive.path());
   BoardStats stats{};
   resetStats(stats);
   scanFileAreas(stats);
@@ -55,7 +59,6 @@ TEST(SampleBoard, ScansGiveTheHandWorkedStatistics) {
   EXPECT_EQ(text(stats.topUploader), "Dana Whitfield");
   EXPECT_EQ(text(stats.topDownloader), "The Wanderer");
   EXPECT_EQ(text(stats.topCaller), "The Wanderer");
-  unsetenv("TALLYUP_DRIVE");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "console/console.h"
 #include "support/screen_rows.h"
 
+using namespace console;
+
 namespace {
 
 using testing_support::screenRow;

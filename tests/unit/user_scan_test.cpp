@@ -1,4 +1,4 @@
-#include "host/user_scan.h"
+#include "board/user_scan.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,6 +11,10 @@
 #include "board/board_writer.h"
 #include "support/temp_drive.h"
 
+using namespace core;
+using namespace text;
+using namespace board;
+
 namespace {
 
 using testing_support::TempDrive;
@@ -21,9 +25,6 @@ std::string text(const ShortString<36>& s) {
 
 class UserScan : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("TALLYUP_DRIVE", drive.path().c_str(), 1); }
-  void TearDown() override { unsetenv("TALLYUP_DRIVE"); }
-
   /// Scans from names that hold a stale value, so that leaving or clearing
   /// them shows.
   BoardStats scanWritten() {
@@ -36,6 +37,7 @@ class UserScan : public ::testing::Test {
   }
 
   TempDrive drive;
+  testing_support::DriveVariable driveVariable{drive.path()};
 };
 
 TEST_F(UserScan, TitlesGoToTheFirstStrictlyHighestFromRecordOne) {

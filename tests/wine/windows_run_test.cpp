@@ -106,8 +106,8 @@ TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile)
     EXPECT_EQ(withoutColours(lines[row + 1]), testing_support::logoRow(row) + "\x1b[K") << row;
   }
   EXPECT_EQ(withoutColours(lines[6]), testing_support::logoRow(5).substr(0, 69));
-  EXPECT_EQ(withoutColours(lines[7]),
-            "\x1b[1A\x1b[69C" + testing_support::logoRow(5).substr(69) + kLogoVersion + "\x1b[K");
+  EXPECT_EQ(withoutColours(lines[7]), "\x1b[1A\x1b[69C" + testing_support::logoRow(5).substr(69) +
+                                          bulletin::kLogoVersion + "\x1b[K");
   std::string fromNotice;
   for (std::size_t i = 8; i < lines.size(); ++i) fromNotice += lines[i] + "\r\n";
   EXPECT_EQ(fromNotice, testing_support::expectedAnsiFromNotice(kSmallBoardValues));

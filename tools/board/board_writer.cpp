@@ -4,7 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "host/record_layouts.h"
+#include "board/dos_paths.h"
+#include "board/record_layouts.h"
 
 namespace board {
 namespace {
@@ -82,6 +83,15 @@ void writeFile(const std::string& path, const Bytes& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void writeSparseFile(const std::string& path, std::uint64_t length, const Bytes& tail) {
+  if (length < tail.size()) throw std::invalid_argument("a tail longer than the file");
+  writeFile(path, {});
+  std::filesystem::resize_file(path, length - tail.size());
+  std::ofstream out(path, std::ios::binary | std::ios::app);
+  out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 void writeBoard(const std::string& drive, const Board& board) {
   namespace fs = std::filesystem;
   fs::create_directories(drive + "/vandor/brixdata");
@@ -96,7 +106,7 @@ void writeBoard(const std::string& drive, const Board& board) {
     for (const File& file : area.files) {
       append(fileList, fileRecord(file.name, file.size, file.downloads));
     }
-    writeFile(hostPath(drive, area.dataPath + layout::kFileListExtension), fileList);
+    writeFile(hostPath(drive, area.dataPath + kFileListExtension), fileList);
   }
   if (board.hasAreaList) writeFile(drive + "/vandor/brixdata/filebase.dat", areaList);
 

@@ -60,6 +60,11 @@ std::string hostPath(const std::string& drive, const std::string& dosPath);
 /// Writes a whole file, creating its directories.
 void writeFile(const std::string& path, const Bytes& bytes);
 
+/// Writes a file of `length` bytes that ends with `tail`; all before the tail
+/// is a hole, zero bytes that take no room on the disk, so a file of any size
+/// is written at once. Creates its directories.
+void writeSparseFile(const std::string& path, std::uint64_t length, const Bytes& tail);
+
 /// Writes the board's files and directories below the drive folder: the area
 /// list, each area's file list, the user file, and the graphics and compiler
 /// directories.

@@ -37,7 +37,7 @@ BoardLock tryLockBoard(const char* dosFolder) {
   return BoardLock::kUnknown;
 }
 
-void unlockBoard() {
+void releaseBoardLock() {
   if (lockedFolder < 0) return;
   close(lockedFolder);  // closing the last descriptor drops the lock
   lockedFolder = -1;

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "text/ascii_case.h"
 
 namespace platform {
 namespace {
@@ -45,9 +46,7 @@ std::size_t namesUsed = 0;
 std::uint64_t entries[kMaxEntries];
 std::uint32_t entriesUsed = 0;
 
-unsigned char foldCase(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
+unsigned char foldCase(unsigned char c) { return text::asciiLower(c); }
 
 // A hash of a name with its ASCII letters folded to lower case (FNV-1a).
 std::uint32_t foldedHash(const char* text, std::size_t length) {

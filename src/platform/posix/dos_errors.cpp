@@ -7,34 +7,37 @@ namespace platform {
 std::uint16_t dosErrorFromErrno(int error, Transfer transfer) {
   switch (error) {
     case ENOENT:
-      return 2;
+      return kDosFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;
+      return kDosPathNotFound;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kDosTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
     case EEXIST:
-      return 5;
+      return kDosAccessDenied;
     case EBADF:
-      return 6;
+      return kDosInvalidHandle;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 101;
+      return kDosShortWrite;
     case EROFS:
-      return 150;
+      return kDosWriteProtected;
+    case EOVERFLOW:
+      // A file this host's types cannot describe (larger than its file
+      // offsets reach): its records are there but cannot be read, which is a
+      // read of less than a record. Never a missing file.
+      return kDosShortRead;
     case EIO:
-      if (transfer == Transfer::kRead) return 161;
-      if (transfer == Transfer::kWrite) return 160;
-      return 162;
+      return deviceFault(transfer);
     default:
-      return 162;
+      return kDosGeneralFailure;
   }
 }
 

@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
 #include "platform/posix/directory_names.h"
+#include "platform/posix/drive_setting.h"
+#include "text/ascii_case.h"
 
 namespace platform {
 namespace {
@@ -32,6 +35,13 @@ bool append(char* path, std::size_t* used, const char* text, std::size_t length)
   *used += length;
   path[*used] = '\0';
   return true;
+}
+
+// Whether the name is there. A name whose details do not fit this host's
+// stat (a time past 2038 with a 32-bit time) is there all the same.
+bool isThere(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0 || errno == EOVERFLOW;
 }
 
 // Splits `text` at separators into `parts`, applying "." and ".." (which
@@ -60,17 +70,16 @@ bool collectComponents(const char* text, Component* parts, int* count) {
 bool appendMatch(char* path, std::size_t* used, const Component& part, bool useKept) {
   std::size_t base = *used;
   if (!append(path, used, "/", 1) || !append(path, used, part.text, part.length)) return false;
-  struct stat info;
-  if (lstat(path, &info) == 0) return true;
+  if (isThere(path)) return true;
 
   // The name in capitals, as emulators store DOS names, is the first of all
   // its case-insensitive matches in byte order (a capital sorts before its
   // small letter): when it exists in a directory that could be listed, no
   // listing is needed.
   for (std::size_t i = base + 1; i < *used; ++i) {
-    if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
+    path[i] = ::text::asciiUpper(path[i]);
   }
-  const bool inCapitals = lstat(path, &info) == 0;
+  const bool inCapitals = isThere(path);
   path[base] = '\0';
   if (inCapitals && access(base == 0 ? "/" : path, R_OK) == 0) {
     path[base] = '/';
@@ -99,13 +108,12 @@ bool isDirectory(const char* path) {
 // opened, never per record. A relative value names a folder from where it was
 // first found (the directory the run started in), whatever is current later.
 const char* driveFolder() {
-  const char* setting = std::getenv("TALLYUP_DRIVE");
-  if (setting == nullptr || setting[0] == '\0') setting = "/";
+  const char* setting = driveSetting();
   bool relative = setting[0] != '/';
   if (relative && std::strcmp(setting, resolvedRelativeSetting) == 0) return driveRoot;
   resolvedRelativeSetting[0] = '\0';
   char resolved[PATH_MAX];
-  bool found = realpath(setting, resolved) != nullptr;
+  bool found = resolveDriveFolder(setting, resolved);
   const char* root = found ? resolved : setting;
   if (relative && found && std::strlen(setting) < kHostPathRoom) {
     std::strcpy(resolvedRelativeSetting, setting);
@@ -127,8 +135,7 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath)
   std::size_t rootLength = std::strlen(root);
 
   const char* text = dosPath;
-  if (((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
-      text[1] == ':') {
+  if (::text::isAsciiLetter(text[0]) && text[1] == ':') {
     text += 2;
   }
   // A relative path starts from the DOS current directory: the process's own
@@ -136,22 +143,22 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath)
   if (!isSeparator(text[0]) && getcwd(currentDirectory, sizeof currentDirectory) != nullptr &&
       std::strncmp(currentDirectory, root, rootLength) == 0 &&
       (currentDirectory[rootLength] == '/' || currentDirectory[rootLength] == '\0')) {
-    if (!collectComponents(currentDirectory + rootLength, parts, &count)) return 3;
+    if (!collectComponents(currentDirectory + rootLength, parts, &count)) return kDosPathNotFound;
   }
-  if (!collectComponents(text, parts, &count)) return 3;
+  if (!collectComponents(text, parts, &count)) return kDosPathNotFound;
 
   std::size_t used = 0;
   hostPath[0] = '\0';
-  if (!append(hostPath, &used, root, rootLength)) return 3;
+  if (!append(hostPath, &used, root, rootLength)) return kDosPathNotFound;
   for (int i = 0; i < count; ++i) {
     bool last = i == count - 1;
     // A file about to be created is looked for afresh: the program's own
     // files come and go in their directories.
     bool found = appendMatch(hostPath, &used, parts[i], !(last && use == PathUse::kNewFile));
     if (!last || use == PathUse::kDirectory) {
-      if (!found || !isDirectory(hostPath)) return 3;
+      if (!found || !isDirectory(hostPath)) return kDosPathNotFound;
     } else if (!found && use == PathUse::kExistingFile) {
-      return 2;
+      return kDosFileNotFound;
     }
   }
   if (used == 0) append(hostPath, &used, "/", 1);

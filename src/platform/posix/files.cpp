@@ -10,6 +10,10 @@
 #include "platform/posix/dos_errors.h"
 #include "platform/posix/dos_path.h"
 
+// A record file past 2 GiB is opened and read whole only with 64-bit offsets
+// (the build asks for them with _FILE_OFFSET_BITS=64 on 32-bit hosts).
+static_assert(sizeof(off_t) == 8, "64-bit file offsets are needed");
+
 namespace platform {
 
 std::uint16_t openExisting(const char* dosPath, Handle* handle) {
@@ -28,7 +32,7 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
     error = dosErrorFromErrno(errno, Transfer::kNone);
   } else if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) {
     // DOS lets no one open a read-only file for writing, root included.
-    error = 5;
+    error = kDosAccessDenied;
   }
   if (error != 0) {
     close(fd);
@@ -50,7 +54,7 @@ std::uint16_t fileLength(Handle handle, std::int64_t* length) {
 std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint32_t count,
                      std::uint32_t* got) {
   *got = 0;
-  if (offset < 0) return 100;
+  if (offset < 0) return kDosShortRead;
   // A read of a block goes on after a short read until the count or the end
   // of the file, so that a record is never split by the host.
   auto* bytes = static_cast<unsigned char*>(buffer);

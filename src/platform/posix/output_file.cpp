@@ -22,40 +22,17 @@
 #include "platform/platform.h"
 #include "platform/posix/dos_errors.h"
 #include "platform/posix/dos_path.h"
+#include "platform/temporary_name.h"
 
 namespace platform {
 namespace {
 
-constexpr char kTempSuffix[] = ".tallyup-tmp";
-
 unsigned temporariesNamed = 0;  // the count in this process's temporaries' names
 
-// The process id in the name of a temporary for the file `base`: 0 for the
-// fixed name of earlier versions, which has none; -1 for any other name.
-// `count` gets the count after the id.
-long temporaryOwner(const char* entry, const char* base, unsigned long* count) {
-  std::size_t baseLength = std::strlen(base);
-  *count = 0;
-  if (std::strncmp(entry, base, baseLength) != 0) return -1;
-  const char* c = entry + baseLength;
-  if (std::strcmp(c, kTempSuffix) == 0) return 0;
-  if (*c++ != '.') return -1;
-  long owner = 0;
-  const char* digits = c;
-  for (; *c >= '0' && *c <= '9' && c - digits < 9; ++c) owner = owner * 10 + (*c - '0');
-  if (c == digits || *c++ != '-') return -1;
-  digits = c;
-  for (; *c >= '0' && *c <= '9' && c - digits < 9; ++c) *count = *count * 10 + (*c - '0');
-  if (c == digits || std::strcmp(c, kTempSuffix) != 0) return -1;
-  return owner;
-}
+// Process ids are a signed 32-bit pid_t: nine digits never overflow one.
+constexpr int kOwnerDigits = 9;
 
-// True when a temporary may still be in use: its process is alive, or it is
-// one this process named (a name of this id with a higher count was left by
-// an earlier process that had the same id).
-bool temporaryInUse(long owner, unsigned long count) {
-  if (owner <= 0) return false;
-  if (owner == static_cast<long>(getpid())) return count <= temporariesNamed;
+bool processAlive(long long owner) {
   return kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM;
 }
 
@@ -64,10 +41,15 @@ bool temporaryInUse(long owner, unsigned long count) {
 void removeLeftTemporaries(const char* directory, const char* base) {
   DIR* folder = opendir(directory);
   if (folder == nullptr) return;
+  std::size_t baseLength = std::strlen(base);
   while (const dirent* entry = readdir(folder)) {
     unsigned long count;
-    long owner = temporaryOwner(entry->d_name, base, &count);
-    if (owner < 0 || temporaryInUse(owner, count)) continue;
+    if (std::strncmp(entry->d_name, base, baseLength) != 0) continue;
+    long long owner =
+        temporaryOwner(entry->d_name + baseLength, kOwnerDigits, /*ignoreCase=*/false, &count);
+    if (owner < 0 || temporaryInUse(owner, count, getpid(), temporariesNamed, processAlive)) {
+      continue;
+    }
     unlinkat(dirfd(folder), entry->d_name, 0);
   }
   closedir(folder);
@@ -121,6 +103,64 @@ std::uint16_t openInPlace(OutputFile* file) {
   return 0;
 }
 
+// Finds the file to replace, the one a symbolic link points to, and puts its
+// path in `file->finalPath`; `*exists` and `info` say whether it is there and
+// what it is. `*dangling` for a link that points to nothing.
+std::uint16_t inspectTarget(const char* hostPath, OutputFile* file, struct stat* info, bool* exists,
+                            bool* dangling) {
+  *exists = false;
+  *dangling = false;
+  std::strcpy(file->finalPath, hostPath);
+  if (lstat(hostPath, info) != 0) return kDosOk;
+  if (S_ISLNK(info->st_mode)) {
+    char target[PATH_MAX];
+    if (realpath(hostPath, target) == nullptr || std::strlen(target) >= kHostPathRoom) {
+      *dangling = true;
+      return kDosOk;
+    }
+    std::strcpy(file->finalPath, target);
+    if (stat(target, info) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  *exists = true;
+  if (!S_ISREG(info->st_mode) || (info->st_mode & S_IWUSR) == 0) return kDosAccessDenied;
+  return kDosOk;
+}
+
+// Creates the temporary named in `file->tempPath`, exclusively and never
+// through a link, noted for removeTemporariesNow first.
+std::uint16_t createTemporary(OutputFile* file) {
+  noteTemporary(file->tempPath);
+  int fd =
+      open(file->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    dropTemporary(file->tempPath);
+    file->tempPath[0] = '\0';
+    return dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  file->handle = fd;
+  return kDosOk;
+}
+
+// Gives the temporary the owner and mode of the file it replaces (`existing`,
+// null for a new file). The new file must belong to whoever owned the old one;
+// where it cannot (another user's file, written by someone who is not root),
+// the file is written in place.
+std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing) {
+  if (existing == nullptr) return kDosOk;
+  int fd = static_cast<int>(file->handle);
+  bool otherOwner = existing->st_uid != geteuid() || existing->st_gid != getegid();
+  if (otherOwner && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+    abandonOutput(file);
+    return openInPlace(file);
+  }
+  if (fchmod(fd, existing->st_mode & 07777) != 0) {
+    std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
+    abandonOutput(file);
+    return error;
+  }
+  return kDosOk;
+}
+
 }  // namespace
 
 std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
@@ -131,26 +171,15 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   file->tempPath[0] = '\0';
   if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
 
-  // The file to replace is the one a symbolic link points to.
   struct stat info;
-  bool exists = false;
-  std::strcpy(file->finalPath, hostPath);
-  if (lstat(hostPath, &info) == 0) {
-    if (S_ISLNK(info.st_mode)) {
-      char target[PATH_MAX];
-      if (realpath(hostPath, target) == nullptr || std::strlen(target) >= kHostPathRoom) {
-        return openInPlace(file);  // a dangling link: let the host create its target
-      }
-      std::strcpy(file->finalPath, target);
-      if (stat(target, &info) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
-    }
-    exists = true;
-    if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return 5;
-  }
+  bool exists;
+  bool dangling;
+  if (std::uint16_t error = inspectTarget(hostPath, file, &info, &exists, &dangling)) return error;
+  if (dangling) return openInPlace(file);  // let the host create the link's target
 
   directoryOf(file->finalPath, directory);
   int named = std::snprintf(file->tempPath, kHostPathRoom, "%s.%ld-%u%s", file->finalPath,
-                            static_cast<long>(getpid()), temporariesNamed + 1, kTempSuffix);
+                            static_cast<long>(getpid()), temporariesNamed + 1, kTemporarySuffix);
   if ((exists && info.st_nlink > 1) || access(directory, W_OK | X_OK) != 0 || named <= 0 ||
       static_cast<std::size_t>(named) >= kHostPathRoom) {
     return openInPlace(file);
@@ -159,42 +188,22 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   const char* slash = std::strrchr(file->finalPath, '/');
   removeLeftTemporaries(directory, slash == nullptr ? file->finalPath : slash + 1);
   ++temporariesNamed;
-  noteTemporary(file->tempPath);
-  int fd =
-      open(file->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    dropTemporary(file->tempPath);
-    file->tempPath[0] = '\0';
-    return dosErrorFromErrno(errno, Transfer::kNone);
-  }
-  file->handle = fd;
-  // The new file must belong to whoever owned the old one; where it cannot
-  // (another user's file, written by someone who is not root), write in place.
-  bool otherOwner = exists && (info.st_uid != geteuid() || info.st_gid != getegid());
-  if (otherOwner && fchown(fd, info.st_uid, info.st_gid) != 0) {
-    abandonOutput(file);
-    return openInPlace(file);
-  }
-  if (exists && fchmod(fd, info.st_mode & 07777) != 0) {
-    std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
-    abandonOutput(file);
-    return error;
-  }
-  return 0;
+  if (std::uint16_t error = createTemporary(file)) return error;
+  return takeOverOwnerAndMode(file, exists ? &info : nullptr);
 }
 
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
-  if (file->handle == kNoHandle) return 6;
+  if (file->handle == kNoHandle) return kDosInvalidHandle;
   ssize_t written;
   do {
     written = write(static_cast<int>(file->handle), bytes, count);
   } while (written < 0 && errno == EINTR);
   if (written < 0) return dosErrorFromErrno(errno, Transfer::kWrite);
-  return static_cast<std::uint32_t>(written) < count ? 101 : 0;
+  return static_cast<std::uint32_t>(written) < count ? kDosShortWrite : kDosOk;
 }
 
 std::uint16_t finishOutput(OutputFile* file) {
-  if (file->handle == kNoHandle) return 6;
+  if (file->handle == kNoHandle) return kDosInvalidHandle;
   int fd = static_cast<int>(file->handle);
   std::uint16_t error = 0;
   if (!file->inPlace && fdatasync(fd) != 0) error = dosErrorFromErrno(errno, Transfer::kWrite);

@@ -19,6 +19,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/ending_signal.h"
 #include "platform/posix/start_state.h"
 
 namespace platform {
@@ -33,7 +34,6 @@ constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 // alone.
 pid_t runProcess = 0;
 volatile sig_atomic_t closing = 0;
-volatile sig_atomic_t interpreterRunning = 0;
 
 bool isRunProcess() { return getpid() == runProcess; }
 
@@ -49,30 +49,18 @@ void setHandling(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
-// Takes the signal's default action: raised while it is held by its handler,
-// it arrives when it alone is let through.
-void actByDefault(int signal) {
-  setHandling(signal, SIG_DFL);
-  raise(signal);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-}
-
 void onEnd(int signal) {
   if (isRunProcess() && closing == 0) {
     closing = 1;
-    releaseTerminalNow();
+    releaseScreenNow();
     removeTemporariesNow();
   }
-  actByDefault(signal);
-  _exit(128 + signal);  // not reached: the default action ends the process
+  endBySignal(signal);
 }
 
 void onContinue(int) {
   int savedErrno = errno;
-  if (isRunProcess() && closing == 0) retakeTerminalNow(interpreterRunning == 0);
+  if (isRunProcess() && closing == 0) retakeScreenNow(!interpreterRunning());
   errno = savedErrno;
 }
 
@@ -80,7 +68,7 @@ void onContinue(int) {
 // follows at once.
 void onStop(int signal) {
   int savedErrno = errno;
-  if (isRunProcess() && closing == 0 && interpreterRunning == 0) releaseTerminalNow();
+  if (isRunProcess() && closing == 0 && !interpreterRunning()) releaseScreenNow();
   actByDefault(signal);
   setHandling(signal, onStop);
   errno = savedErrno;
@@ -106,7 +94,5 @@ void takeOverOutsideSignals() {
   setHandling(SIGCONT, onContinue);
   for (int signal : kIgnoredSignals) setHandling(signal, SIG_IGN);
 }
-
-void noteInterpreterRunning(bool running) { interpreterRunning = running ? 1 : 0; }
 
 }  // namespace platform

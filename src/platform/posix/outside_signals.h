@@ -8,14 +8,11 @@ namespace platform {
 /// Gives the terminal back as the exit path does, without its final render:
 /// colour state reset, the cursor where the last render left it, the modes
 /// found at open. Nothing when the run does not hold the terminal.
-void releaseTerminalNow();
+void releaseScreenNow();
 
 /// After a continue: the run's modes again (echo off) when `takeModes` and the
 /// run holds the terminal in the foreground; either way the screen counts as
 /// lost, so the next render draws it whole.
-void retakeTerminalNow(bool takeModes);
-
-/// Whether the command interpreter runs now (its terminal modes are its own).
-void noteInterpreterRunning(bool running);
+void retakeScreenNow(bool takeModes);
 
 }  // namespace platform

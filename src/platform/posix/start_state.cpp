@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "platform/platform.h"
-#include "platform/posix/outside_signals.h"
 
 namespace platform {
 namespace {
@@ -29,6 +28,9 @@ struct sigaction programInterrupt;
 bool interruptHandedOver = false;
 
 bool recorded = false;
+
+// Read by the handlers of the signals from outside.
+volatile sig_atomic_t interpreterRuns = 0;
 
 bool inForeground() { return tcgetpgrp(terminal) == getpgrp(); }
 
@@ -60,17 +62,19 @@ void stepAsideForInterpreter() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   interruptHandedOver = sigaction(SIGINT, &ignore, &programInterrupt) == 0;
-  noteInterpreterRunning(true);
+  interpreterRuns = 1;
   modesHandedOver = terminal >= 0 && inForeground() && tcgetattr(terminal, &programModes) == 0 &&
                     tcsetattr(terminal, TCSADRAIN, &startModes) == 0;
 }
+
+bool interpreterRunning() { return interpreterRuns != 0; }
 
 void returnFromInterpreter() {
   // The child may have left another process group in the foreground; then
   // the terminal is not ours to set.
   if (modesHandedOver && inForeground()) tcsetattr(terminal, TCSADRAIN, &programModes);
   modesHandedOver = false;
-  noteInterpreterRunning(false);
+  interpreterRuns = 0;
   if (interruptHandedOver) sigaction(SIGINT, &programInterrupt, nullptr);
   interruptHandedOver = false;
 }

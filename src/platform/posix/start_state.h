@@ -20,4 +20,8 @@ void stepAsideForInterpreter();
 /// After it: the program's own break handling and terminal modes.
 void returnFromInterpreter();
 
+/// Whether the command interpreter runs now, between the two (its terminal
+/// modes are its own). Safe in a signal handler.
+bool interpreterRunning();
+
 }  // namespace platform

@@ -2,7 +2,7 @@
 // holds it, echo is off (typed keys neither disturb the screen nor echo a
 // "^C") and an interrupt does not flush output still on its way to the
 // screen; the modes found at open are put back at close. What it shows is
-// sent by the terminal screen, one write per render, in what terminfo says
+// sent by the terminal encoder, one write per render, in what terminfo says
 // TERM can do and in the locale's code set. A signal from outside may give
 // the terminal back at any moment, and take it again after a stop; a change
 // of the window's size only raises a flag for the next render.
@@ -21,7 +21,7 @@
 #include "platform/platform.h"
 #include "platform/posix/outside_signals.h"
 #include "platform/posix/terminal_abilities.h"
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/terminal_encoder.h"
 #include "text/code_set.h"
 
 namespace platform {
@@ -71,9 +71,9 @@ bool readWindowSize(int* columns, int* rows) {
 
 // The code set of the locale the environment names; the program itself goes
 // on in the C locale, so nothing else changes with it.
-CodeSet localeCodeSet() {
-  if (std::setlocale(LC_CTYPE, "") == nullptr) return CodeSet::kAscii;
-  const CodeSet codeSet = codeSetNamed(nl_langinfo(CODESET));
+text::CodeSet localeCodeSet() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return text::CodeSet::kAscii;
+  const text::CodeSet codeSet = text::codeSetNamed(nl_langinfo(CODESET));
   std::setlocale(LC_CTYPE, "C");
   return codeSet;
 }
@@ -114,7 +114,7 @@ bool openScreen(ScreenInfo* info) {
   modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
   held = 1;
   if (modesSaved) applyRunModes();
-  startTerminalScreen(writeTerminal, abilities, localeCodeSet(), info->columns);
+  startTerminalEncoder(writeTerminal, abilities, localeCodeSet(), info->columns);
   watchWindowSize();
   return true;
 }
@@ -123,7 +123,7 @@ bool takeWindowResized(int* columns, int* rows) {
   if (windowResized == 0) return false;
   windowResized = 0;
   if (terminal < 0 || !readWindowSize(columns, rows)) return false;
-  resizeTerminalScreen(*columns);
+  resizeTerminalEncoder(*columns);
   return true;
 }
 
@@ -133,7 +133,7 @@ void discardTypeAhead() {
 
 void closeScreen() {
   held = 0;
-  finishTerminalScreen();
+  finishTerminalEncoder();
   if (resizeHandled) sigaction(SIGWINCH, &resizeHandlingAtOpen, nullptr);
   resizeHandled = false;
   if (terminal < 0) return;
@@ -146,11 +146,11 @@ void closeScreen() {
 bool takeScreenLost() {
   if (screenLost == 0) return false;
   screenLost = 0;
-  forgetTerminalState();
+  forgetTerminalEncoderState();
   return true;
 }
 
-void releaseTerminalNow() {
+void releaseScreenNow() {
   if (held == 0) return;
   // In the background the screen is someone else's: only the colour goes.
   const bool foreground = inForeground();
@@ -161,7 +161,7 @@ void releaseTerminalNow() {
   if (modesSaved && foreground) tcsetattr(terminal, TCSANOW, &modesAtOpen);
 }
 
-void retakeTerminalNow(bool takeModes) {
+void retakeScreenNow(bool takeModes) {
   if (held == 0) return;
   if (takeModes && modesSaved && inForeground()) applyRunModes();
   screenLost = 1;

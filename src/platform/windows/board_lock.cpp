@@ -73,7 +73,7 @@ BoardLock tryLockBoard(const char* dosFolder) {
   }
 }
 
-void unlockBoard() {
+void releaseBoardLock() {
   if (boardMutex == nullptr) return;
   if (held) ReleaseMutex(boardMutex);
   CloseHandle(boardMutex);

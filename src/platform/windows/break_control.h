@@ -5,9 +5,9 @@ namespace platform {
 
 /// Takes the program's break handler out of the way and ignores the break
 /// key while a child runs.
-void stepAsideForChild();
+void stepAsideForInterpreter();
 
 /// Puts the program's break handler back after the child has ended.
-void returnFromChild();
+void returnFromInterpreter();
 
 }  // namespace platform

@@ -36,12 +36,12 @@ void restoreBreakHandler() {
   installed = false;
 }
 
-void stepAsideForChild() {
+void stepAsideForInterpreter() {
   SetConsoleCtrlHandler(ignoreBreak, TRUE);
   if (installed) SetConsoleCtrlHandler(onBreak, FALSE);
 }
 
-void returnFromChild() {
+void returnFromInterpreter() {
   if (installed) SetConsoleCtrlHandler(onBreak, TRUE);
   SetConsoleCtrlHandler(ignoreBreak, FALSE);
 }

@@ -32,12 +32,12 @@ void saveCurrentDirectory(SavedDirectory* saved) {
 }
 
 std::uint16_t restoreDirectory(const SavedDirectory* saved) {
-  if (!utf8ToWide(saved->hostPath, widePath, kHostPathRoom)) return 3;
+  if (!utf8ToWide(saved->hostPath, widePath, kHostPathRoom)) return kDosPathNotFound;
   return enter(widePath);
 }
 
 std::uint16_t changeDirectory(const char* dosPath) {
-  if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return 3;
+  if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
   return enter(widePath);
 }
 

@@ -13,7 +13,7 @@ namespace platform {
 std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   static wchar_t widePath[kHostPathRoom];
   *handle = kNoHandle;
-  if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return 3;
+  if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
   // Read and write access, as DOS open mode 2 asks: a directory and a
   // read-only file refuse it with 5.
   HANDLE file =
@@ -26,7 +26,7 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     CloseHandle(file);
-    return 5;
+    return kDosAccessDenied;
   }
   *handle = reinterpret_cast<Handle>(file);
   return 0;
@@ -44,7 +44,7 @@ std::uint16_t fileLength(Handle handle, std::int64_t* length) {
 std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint32_t count,
                      std::uint32_t* got) {
   *got = 0;
-  if (offset < 0) return 100;
+  if (offset < 0) return kDosShortRead;
   // A read of a block goes on after a short read until the count or the end
   // of the file, so that a record is never split by the host.
   auto* bytes = static_cast<unsigned char*>(buffer);

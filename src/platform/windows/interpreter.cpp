@@ -55,7 +55,7 @@ void runInterpreter(const char* programPath, const char* commandTail) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child = {};
-  stepAsideForChild();
+  stepAsideForInterpreter();
   // The application name is the path itself, so nothing is searched for; the
   // standard handles are inherited, the program's own files are not.
   if (CreateProcessW(programWide, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -64,7 +64,7 @@ void runInterpreter(const char* programPath, const char* commandTail) {
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
   }
-  returnFromChild();
+  returnFromInterpreter();
 }
 
 }  // namespace platform

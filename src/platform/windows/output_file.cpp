@@ -13,13 +13,12 @@
 #include <cwchar>
 
 #include "platform/platform.h"
+#include "platform/temporary_name.h"
 #include "platform/windows/windows_errors.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {
 namespace {
-
-constexpr wchar_t kTempSuffix[] = L".tallyup-tmp";
 
 // The attributes a replacing file carries over from the one it replaces.
 constexpr DWORD kKeptAttributes =
@@ -31,32 +30,21 @@ wchar_t searchWide[kHostPathRoom];
 
 unsigned temporariesNamed = 0;  // the count in this process's temporaries' names
 
-// The process id in the name of a temporary for the file `base`: 0 for the
-// fixed name of earlier versions, which has none; -1 for any other name.
-// `count` gets the count after the id.
-long long temporaryOwner(const wchar_t* entry, const wchar_t* base, unsigned long* count) {
-  std::size_t baseLength = wcslen(base);
-  *count = 0;
-  if (_wcsnicmp(entry, base, baseLength) != 0) return -1;
-  const wchar_t* c = entry + baseLength;
-  if (_wcsicmp(c, kTempSuffix) == 0) return 0;
-  if (*c++ != L'.') return -1;
-  long long owner = 0;
-  const wchar_t* digits = c;
-  for (; *c >= L'0' && *c <= L'9' && c - digits < 10; ++c) owner = owner * 10 + (*c - L'0');
-  if (c == digits || *c++ != L'-') return -1;
-  digits = c;
-  for (; *c >= L'0' && *c <= L'9' && c - digits < 9; ++c) *count = *count * 10 + (*c - L'0');
-  if (c == digits || _wcsicmp(c, kTempSuffix) != 0) return -1;
-  return owner;
-}
+// The temporaries' suffix as the host's wide names take it.
+struct WideSuffix {
+  wchar_t text[sizeof kTemporarySuffix];
+};
+constexpr WideSuffix kWideSuffix = [] {
+  WideSuffix wide{};
+  for (std::size_t i = 0; i < sizeof kTemporarySuffix; ++i) wide.text[i] = kTemporarySuffix[i];
+  return wide;
+}();
 
-// True when a temporary may still be in use: its process is alive, or it is
-// one this process named (a name of this id with a higher count was left by
-// an earlier process that had the same id).
-bool temporaryInUse(long long owner, unsigned long count) {
-  if (owner <= 0 || owner > 0xFFFFFFFFLL) return false;
-  if (owner == static_cast<long long>(GetCurrentProcessId())) return count <= temporariesNamed;
+// Process ids are a 32-bit DWORD: ten digits hold every one.
+constexpr int kOwnerDigits = 10;
+
+bool processAlive(long long owner) {
+  if (owner > 0xFFFFFFFFLL) return false;
   HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(owner));
   if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
   bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
@@ -74,13 +62,19 @@ void removeLeftTemporaries(const wchar_t* final) {
   const wchar_t* slash = std::wcsrchr(final, L'\\');
   const wchar_t* base = slash == nullptr ? final : slash + 1;
   std::size_t folderLength = static_cast<std::size_t>(base - final);
+  std::size_t baseLength = wcslen(base);
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(searchWide, &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     unsigned long count;
-    long long owner = temporaryOwner(found.cFileName, base, &count);
-    if (owner < 0 || temporaryInUse(owner, count)) continue;
+    if (_wcsnicmp(found.cFileName, base, baseLength) != 0) continue;
+    long long owner =
+        temporaryOwner(found.cFileName + baseLength, kOwnerDigits, /*ignoreCase=*/true, &count);
+    if (owner < 0 ||
+        temporaryInUse(owner, count, GetCurrentProcessId(), temporariesNamed, processAlive)) {
+      continue;
+    }
     std::size_t nameLength = wcslen(found.cFileName);
     if (folderLength + nameLength + 1 > kHostPathRoom) continue;
     std::memcpy(searchWide + folderLength, found.cFileName, (nameLength + 1) * sizeof(wchar_t));
@@ -129,7 +123,7 @@ std::uint16_t inspectExisting(wchar_t* final, Existing* existing) {
       static wchar_t target[kHostPathRoom];
       DWORD length = GetFinalPathNameByHandleW(file, target, kHostPathRoom, FILE_NAME_NORMALIZED);
       if (length == 0 || length >= kHostPathRoom) {
-        error = 3;
+        error = kDosPathNotFound;
       } else {
         std::memcpy(final, target, (length + 1) * sizeof(wchar_t));
       }
@@ -172,7 +166,7 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   file->inPlace = false;
   file->tempPath[0] = '\0';
   file->finalPath[0] = '\0';
-  if (!dosPathToWide(dosPath, finalWide, kHostPathRoom)) return 3;
+  if (!dosPathToWide(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
 
   Existing existing = {FILE_ATTRIBUTE_NORMAL, 1};
   bool exists = true;
@@ -184,13 +178,13 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
     return error;
   }
   if (exists && (existing.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))) {
-    return 5;
+    return kDosAccessDenied;
   }
-  if (!wideToUtf8(finalWide, file->finalPath, kHostPathRoom)) return 3;
+  if (!wideToUtf8(finalWide, file->finalPath, kHostPathRoom)) return kDosPathNotFound;
 
   int named = std::swprintf(tempWide, kHostPathRoom, L"%ls.%lu-%u%ls", finalWide,
                             static_cast<unsigned long>(GetCurrentProcessId()), temporariesNamed + 1,
-                            kTempSuffix);
+                            kWideSuffix.text);
   if ((exists && existing.links > 1) || named <= 0) return openInPlace(file);
   removeLeftTemporaries(finalWide);
   ++temporariesNamed;
@@ -215,16 +209,16 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
 }
 
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
-  if (file->handle == kNoHandle) return 6;
+  if (file->handle == kNoHandle) return kDosInvalidHandle;
   DWORD written = 0;
   if (!WriteFile(reinterpret_cast<HANDLE>(file->handle), bytes, count, &written, nullptr)) {
     return lastDosError(Transfer::kWrite);
   }
-  return written < count ? 101 : 0;
+  return written < count ? kDosShortWrite : kDosOk;
 }
 
 std::uint16_t finishOutput(OutputFile* file) {
-  if (file->handle == kNoHandle) return 6;
+  if (file->handle == kNoHandle) return kDosInvalidHandle;
   HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
   std::uint16_t error = 0;
   if (!file->inPlace && !FlushFileBuffers(handle)) error = lastDosError(Transfer::kWrite);
@@ -233,7 +227,7 @@ std::uint16_t finishOutput(OutputFile* file) {
   if (error == 0 && !file->inPlace) {
     if (!utf8ToWide(file->tempPath, tempWide, kHostPathRoom) ||
         !utf8ToWide(file->finalPath, finalWide, kHostPathRoom)) {
-      error = 3;
+      error = kDosPathNotFound;
     } else {
       AcquireSRWLockExclusive(&temporaryLock);
       if (!putInPlace()) {

@@ -28,7 +28,7 @@ BOOL WINAPI onEnding(DWORD event) {
   if (InterlockedExchange(&closing, 1) != 0) {
     Sleep(INFINITE);
   }
-  restoreConsoleNow();
+  releaseScreenNow();
   removeTemporariesNow();
   ExitProcess(kEndedByConsoleEvent);
 }

@@ -6,6 +6,6 @@
 namespace platform {
 
 /// Puts the console's attributes back as they were at open.
-void restoreConsoleNow();
+void releaseScreenNow();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/windows/windows_text.h"
+#include "text/ascii_case.h"
 
 namespace platform {
 namespace {
@@ -22,7 +23,7 @@ bool environmentRead = false;
 // DOS lookup finds what Windows itself would find.
 void capitaliseName(char* entry) {
   for (char* c = entry; *c != '\0' && (*c != '=' || c == entry); ++c) {
-    if (*c >= 'a' && *c <= 'z') *c = static_cast<char>(*c - 'a' + 'A');
+    *c = text::asciiUpper(*c);
   }
 }
 

@@ -35,19 +35,19 @@ unsigned toneHertz = 0;
 
 // The code set of the console's output code page ("CP437", "CP65001", ...);
 // a console that tells none has the system's OEM code page.
-CodeSet consoleCodeSet() {
+text::CodeSet consoleCodeSet() {
   UINT page = GetConsoleOutputCP();
   if (page == 0) page = GetOEMCP();
-  char name[2 + kDecimalRoom + 1] = {'C', 'P'};
-  name[2 + formatDecimal(static_cast<std::int64_t>(page), name + 2)] = '\0';
-  return codeSetNamed(name);
+  char name[2 + text::kDecimalRoom + 1] = {'C', 'P'};
+  name[2 + text::formatDecimal(static_cast<std::int64_t>(page), name + 2)] = '\0';
+  return text::codeSetNamed(name);
 }
 
-CodeSet codeSet = CodeSet::kCp437;
+text::CodeSet codeSet = text::CodeSet::kCp437;
 
 WCHAR glyphOf(std::uint8_t byte) {
-  if (codeSet == CodeSet::kAscii) return static_cast<WCHAR>(asciiStandIn(byte));
-  return static_cast<WCHAR>(cp437CodePoint(byte));
+  if (codeSet == text::CodeSet::kAscii) return static_cast<WCHAR>(text::asciiStandIn(byte));
+  return static_cast<WCHAR>(text::cp437CodePoint(byte));
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void discardTypeAhead() {
 
 bool takeScreenLost() { return false; }
 
-void restoreConsoleNow() {
+void releaseScreenNow() {
   if (screen != INVALID_HANDLE_VALUE) SetConsoleTextAttribute(screen, attributesAtOpen);
 }
 
@@ -150,7 +150,7 @@ void restoreConsoleNow() {
 // were, the handles go.
 void closeScreen() {
   if (screen == INVALID_HANDLE_VALUE) return;
-  restoreConsoleNow();
+  releaseScreenNow();
   CloseHandle(screen);
   screen = INVALID_HANDLE_VALUE;
   if (keyboard != INVALID_HANDLE_VALUE) CloseHandle(keyboard);

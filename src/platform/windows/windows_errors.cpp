@@ -12,26 +12,24 @@ std::uint16_t dosErrorFromWindows(unsigned long code, Transfer transfer) {
   switch (code) {
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
-      return 101;
+      return kDosShortWrite;
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_DIRECTORY:
-      return 3;
+      return kDosPathNotFound;
     case ERROR_ALREADY_EXISTS:
-      return 5;
+      return kDosAccessDenied;
     case ERROR_IO_DEVICE:
-      if (transfer == Transfer::kRead) return 161;
-      if (transfer == Transfer::kWrite) return 160;
-      return 162;
+      return deviceFault(transfer);
     default:
       break;
   }
   if (code >= ERROR_WRITE_PROTECT && code <= ERROR_GEN_FAILURE) {
-    return static_cast<std::uint16_t>(150 + (code - ERROR_WRITE_PROTECT));
+    return static_cast<std::uint16_t>(kDosDeviceErrorBase + (code - ERROR_WRITE_PROTECT));
   }
-  if (code > 0 && code <= 88) return static_cast<std::uint16_t>(code);
-  return 162;  // anything else the device or the host failed at
+  if (code > 0 && code <= kDosLastServiceError) return static_cast<std::uint16_t>(code);
+  return kDosGeneralFailure;  // anything else the device or the host failed at
 }
 
 std::uint16_t lastDosError(Transfer transfer) {

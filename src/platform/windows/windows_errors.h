@@ -3,11 +3,9 @@
 
 #include <cstdint>
 
-namespace platform {
+#include "platform/transfer.h"
 
-/// Which way the failing call moved data: an I/O error is a read fault (161)
-/// or a write fault (160).
-enum class Transfer { kNone, kRead, kWrite };
+namespace platform {
 
 /// Maps a Windows error code (GetLastError) onto its DOS number.
 std::uint16_t dosErrorFromWindows(unsigned long code, Transfer transfer);

@@ -12,7 +12,7 @@ bool dosPathToWide(const char* dosPath, wchar_t* wide, std::size_t room) {
   for (const char* c = dosPath; *c != '\0'; ++c) {
     if (at + 1 >= room) return false;
     auto byte = static_cast<std::uint8_t>(*c);
-    wide[at++] = static_cast<wchar_t>(byte < 128 ? byte : cp437CodePoint(byte));
+    wide[at++] = static_cast<wchar_t>(byte < 128 ? byte : text::cp437CodePoint(byte));
   }
   wide[at] = L'\0';
   return true;

@@ -5,6 +5,8 @@
 
 #include "platform/platform.h"
 
+namespace board {
+
 /// Bytes asked of the host per read: the block of whole records a record
 /// file holds, so that a run over a file is one read per block, not per
 /// record.
@@ -22,7 +24,8 @@ struct RecordFile {
 
 /// Opens an existing file for read and write; 0 or the DOS error number.
 /// Only the first 79 characters of the path, up to a zero byte, are used.
-/// A file still open is closed first. Never ends the run.
+/// A file still open is closed first. Ends the run only for a file the host
+/// cannot open for its size (100), which is there but cannot be read.
 std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t recordSize);
 
 /// The number of whole records in the file; a part-record at the end is
@@ -46,3 +49,5 @@ void readRecord(RecordFile& file, std::uint8_t* buffer);
 /// Gives the handle back; the file can be opened again. Ends the run with
 /// the host's number when that fails, 103 when the file is not open.
 void closeRecordFile(RecordFile& file);
+
+}  // namespace board

@@ -1,5 +1,5 @@
-// The host package's record files as far as tallyup reads them: sizes, field
-// offsets and the fixed paths. Written down once; the reader, the sample-board
+// The board package's record files as far as tallyup reads them: sizes and field
+// offsets (the fixed paths are in dos_paths.h). Written down once; the reader, the sample-board
 // generator and the tests' fixture builder all use these.
 #pragma once
 
@@ -8,12 +8,9 @@
 
 #include "text/short_string.h"
 
-namespace layout {
+namespace board {
 
-inline constexpr char kAreaListPath[] = "\\vandor\\brixdata\\filebase.dat";
-inline constexpr char kUserFilePath[] = "\\vandor\\brixdata\\brixuser.dat";
-/// Appended to an area's dataPath to name its file list.
-inline constexpr char kFileListExtension[] = ".mdb";
+namespace layout {
 
 /// One file area in the area list.
 namespace area {
@@ -48,19 +45,19 @@ inline constexpr std::size_t kDownloads = 436;  ///< signed 16-bit
 
 /// The fields of an area record that the scan uses.
 struct AreaRecord {
-  ShortString<layout::area::kDataPathRoom> dataPath;
+  text::ShortString<layout::area::kDataPathRoom> dataPath;
 };
 
 /// The fields of a file record that the scan uses.
 struct FileRecord {
-  ShortString<layout::file::kNameRoom> fileName;
+  text::ShortString<layout::file::kNameRoom> fileName;
   std::int32_t fileSize;
   std::uint16_t downloads;
 };
 
 /// The fields of a user record that the scan uses.
 struct UserRecord {
-  ShortString<layout::user::kNameRoom> userName;
+  text::ShortString<layout::user::kNameRoom> userName;
   std::int16_t calls;
   std::int16_t uploads;
   std::int16_t downloads;
@@ -70,3 +67,5 @@ struct UserRecord {
 AreaRecord decodeAreaRecord(const std::uint8_t* bytes);
 FileRecord decodeFileRecord(const std::uint8_t* bytes);
 UserRecord decodeUserRecord(const std::uint8_t* bytes);
+
+}  // namespace board

@@ -1,13 +1,16 @@
 // The file-area scan: every area of the area list, every record of each
 // area's file list, summed into the board's file statistics.
-#include "host/file_area_scan.h"
+#include "board/file_area_scan.h"
 
 #include <cstring>
 
+#include "board/dos_paths.h"
+#include "board/record_file.h"
+#include "board/record_layouts.h"
 #include "console/display.h"
 #include "core/run.h"
-#include "host/record_file.h"
-#include "host/record_layouts.h"
+
+namespace board {
 
 namespace {
 
@@ -17,21 +20,20 @@ RecordFile areaList;
 RecordFile fileList;
 
 /// dataPath followed by ".mdb" and a zero byte.
-char fileListPath[layout::area::kDataPathRoom + sizeof layout::kFileListExtension];
+char fileListPath[layout::area::kDataPathRoom + sizeof kFileListExtension];
 
-void formFileListPath(const ShortString<layout::area::kDataPathRoom>& dataPath) {
+void formFileListPath(const text::ShortString<layout::area::kDataPathRoom>& dataPath) {
   std::memcpy(fileListPath, dataPath.data(), dataPath.size());
-  std::memcpy(fileListPath + dataPath.size(), layout::kFileListExtension,
-              sizeof layout::kFileListExtension);
+  std::memcpy(fileListPath + dataPath.size(), kFileListExtension, sizeof kFileListExtension);
 }
 
 /// Adds every record of the open file list into the statistics.
-void scanFileList(const AreaRecord& area, BoardStats& stats) {
+void scanFileList(const AreaRecord& area, core::BoardStats& stats) {
   // Counts and indexes are 64-bit: a list of any length is read whole.
   const std::int64_t lastIndex = recordCount(fileList) - 1;
   stats.totalFiles += lastIndex + 1;
   for (std::int64_t index = 0; index <= lastIndex; ++index) {
-    showAreaProgress(area.dataPath.data(), area.dataPath.size());
+    console::showAreaProgress(area.dataPath.data(), area.dataPath.size());
     seekRecord(fileList, index);
     const FileRecord file = decodeFileRecord(readRecordInPlace(fileList));
     stats.totalSize += file.fileSize;
@@ -47,12 +49,12 @@ void scanFileList(const AreaRecord& area, BoardStats& stats) {
 
 }  // namespace
 
-void scanFileAreas(BoardStats& stats) {
-  if (openRecordFile(areaList, layout::kAreaListPath, layout::area::kSize) != 0) {
-    showMissingAreaList();
-    endRun(1);
+void scanFileAreas(core::BoardStats& stats) {
+  if (openRecordFile(areaList, kAreaListPath, layout::area::kSize) != 0) {
+    console::showMissingAreaList();
+    core::endRun(1);
   }
-  // The number of area records minus one, as the host's bulletins have it.
+  // The number of area records minus one, as the board package's bulletins have it.
   const std::int64_t lastArea = recordCount(areaList) - 1;
   stats.areaCount = lastArea;
   for (std::int64_t index = 0; index <= lastArea; ++index) {
@@ -66,3 +68,5 @@ void scanFileAreas(BoardStats& stats) {
     closeRecordFile(fileList);
   }
 }
+
+}  // namespace board

@@ -1,11 +1,13 @@
 // Record files: the path cut before it reaches the platform, records read in
 // blocks of whole records and handed out one at a time, failures ending the
 // run.
-#include "host/record_file.h"
+#include "board/record_file.h"
 
 #include <cstring>
 
 #include "core/run.h"
+
+namespace board {
 
 namespace {
 
@@ -14,12 +16,6 @@ constexpr std::size_t kPathLimit = 79;
 
 /// The cut path as the platform gets it.
 char openPath[kPathLimit + 1];
-
-/// The run-time number for an operation on a file that is not open.
-constexpr std::uint16_t kFileNotOpen = 103;
-
-/// The run-time number for a read that delivered less than one record.
-constexpr std::uint16_t kShortRead = 100;
 
 }  // namespace
 
@@ -38,7 +34,13 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   openPath[length] = '\0';
 
   platform::Handle handle;
-  if (std::uint16_t status = platform::openExisting(openPath, &handle)) return status;
+  if (std::uint16_t status = platform::openExisting(openPath, &handle)) {
+    // A file the host cannot open for its size is there all the same: taken
+    // as missing, its records would be counted as none.
+    if (status == platform::kDosShortRead)
+      core::failRun(platform::kDosShortRead, core::kSiteRecordOpen);
+    return status;
+  }
   file.handle = handle;
   file.recordSize = recordSize;
   file.nextIndex = 0;
@@ -48,16 +50,18 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
 }
 
 std::int64_t recordCount(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordLength);
+  if (file.handle == platform::kNoHandle)
+    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordLength);
   std::int64_t length = 0;
   if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
-    failRun(error, kSiteRecordLength);
+    core::failRun(error, core::kSiteRecordLength);
   }
   return length / file.recordSize;
 }
 
 void seekRecord(RecordFile& file, std::int64_t index) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordSeek);
+  if (file.handle == platform::kNoHandle)
+    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordSeek);
   file.nextIndex = index;
 }
 
@@ -72,7 +76,7 @@ void readBlock(RecordFile& file, std::int64_t first) {
   if (first >= 0) {
     if (std::uint16_t error =
             platform::readAt(file.handle, first * file.recordSize, file.block, room, &got)) {
-      failRun(error, kSiteRecordRead);
+      core::failRun(error, core::kSiteRecordRead);
     }
   }
   file.blockFirst = first;
@@ -82,11 +86,12 @@ void readBlock(RecordFile& file, std::int64_t first) {
 }  // namespace
 
 const std::uint8_t* readRecordInPlace(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordRead);
+  if (file.handle == platform::kNoHandle)
+    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordRead);
   const std::int64_t index = file.nextIndex;
   if (index < file.blockFirst || index >= file.blockFirst + file.blockCount) {
     readBlock(file, index);
-    if (file.blockCount == 0) failRun(kShortRead, kSiteRecordRead);
+    if (file.blockCount == 0) core::failRun(platform::kDosShortRead, core::kSiteRecordRead);
   }
   file.nextIndex = index + 1;
   return file.block + (index - file.blockFirst) * file.recordSize;
@@ -97,8 +102,12 @@ void readRecord(RecordFile& file, std::uint8_t* buffer) {
 }
 
 void closeRecordFile(RecordFile& file) {
-  if (file.handle == platform::kNoHandle) failRun(kFileNotOpen, kSiteRecordClose);
+  if (file.handle == platform::kNoHandle)
+    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordClose);
   platform::Handle handle = file.handle;
   file.handle = platform::kNoHandle;
-  if (std::uint16_t error = platform::closeHandle(handle)) failRun(error, kSiteRecordClose);
+  if (std::uint16_t error = platform::closeHandle(handle))
+    core::failRun(error, core::kSiteRecordClose);
 }
+
+}  // namespace board

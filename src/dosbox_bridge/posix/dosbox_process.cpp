@@ -12,6 +12,8 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/posix/ending_signal.h"
+
 namespace dosbox_bridge {
 namespace {
 
@@ -146,14 +148,6 @@ DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::st
   return {DosboxEnd::kExited};
 }
 
-void endBySignal(int signal) {
-  ::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  raise(signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  _exit(128 + signal);
-}
+void endBySignal(int signal) { platform::endBySignal(signal); }
 
 }  // namespace dosbox_bridge

@@ -1,9 +1,12 @@
 // The user scan: the first user with the most uploads, downloads and calls.
-#include "host/user_scan.h"
+#include "board/user_scan.h"
 
+#include "board/dos_paths.h"
+#include "board/record_file.h"
+#include "board/record_layouts.h"
 #include "console/display.h"
-#include "host/record_file.h"
-#include "host/record_layouts.h"
+
+namespace board {
 
 namespace {
 
@@ -12,8 +15,8 @@ RecordFile userFile;
 
 }  // namespace
 
-void scanUsers(BoardStats& stats) {
-  if (openRecordFile(userFile, layout::kUserFilePath, layout::user::kSize) != 0) return;
+void scanUsers(core::BoardStats& stats) {
+  if (openRecordFile(userFile, kUserFilePath, layout::user::kSize) != 0) return;
   const std::int64_t lastIndex = recordCount(userFile) - 1;
 
   std::int16_t maxDownloads = 0;
@@ -25,7 +28,7 @@ void scanUsers(BoardStats& stats) {
 
   // Record 0 is the package's own and is never read.
   for (std::int64_t index = 1; index <= lastIndex; ++index) {
-    showUserProgress(index);
+    console::showUserProgress(index);
     seekRecord(userFile, index);
     const UserRecord user = decodeUserRecord(readRecordInPlace(userFile));
     // Signed and strictly greater, from 0: the first holder of a maximum
@@ -44,3 +47,5 @@ void scanUsers(BoardStats& stats) {
     }
   }
 }
+
+}  // namespace board

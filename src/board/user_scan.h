@@ -3,6 +3,10 @@
 
 #include "core/board_stats.h"
 
+namespace board {
+
 /// Fills topUploader, topDownloader and topCaller; a user file that does not
 /// open leaves them empty.
-void scanUsers(BoardStats& stats);
+void scanUsers(core::BoardStats& stats);
+
+}  // namespace board

@@ -1,4 +1,6 @@
-#include "host/record_layouts.h"
+#include "board/record_layouts.h"
+
+namespace board {
 
 namespace {
 
@@ -40,3 +42,5 @@ UserRecord decodeUserRecord(const std::uint8_t* bytes) {
   record.downloads = static_cast<std::int16_t>(little16(bytes + kDownloads));
   return record;
 }
+
+}  // namespace board

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/terminal_encoder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +15,10 @@
 #include "core/run.h"
 #include "platform/platform.h"
 #include "support/child_process.h"
+
+using namespace core;
+using namespace console;
+using namespace text;
 
 namespace {
 
@@ -41,7 +45,7 @@ void openCollecting(std::uint8_t attribute = 0x07, const char* type = "xterm-256
                     CodeSet codeSet = CodeSet::kUtf8, int columns = 80, int rows = 25) {
   sent.clear();
   const platform::TerminalAbilities abilities = abilitiesOf(type);
-  platform::startTerminalScreen(collect, abilities, codeSet, columns);
+  platform::startTerminalEncoder(collect, abilities, codeSet, columns);
   openConsoleOn(80, 25, attribute, abilities.addressable ? Mirror::kHostScreen : Mirror::kHostLines,
                 columns, rows);
 }
@@ -269,7 +273,7 @@ TEST(BreakKey, WritesCaretCAtTheCursorAfterTheNextWriteAndEndsWith255) {
   auto outcome = testing_support::runInChild([] {
     platform::installBreakHandler();
     // The terminal's bytes go to standard output, which the parent collects.
-    platform::startTerminalScreen(
+    platform::startTerminalEncoder(
         [](const char* bytes, std::size_t count) { platform::writeStandardOutput(bytes, count); },
         abilitiesOf("xterm-256color"), CodeSet::kUtf8, 80);
     openConsoleOn(80, 25, 0x07, Mirror::kHostScreen);

@@ -1,8 +1,8 @@
-// The screen as a terminal takes it: cells turned into glyphs of the locale's
-// code set and into the few control sequences the terminal's terminfo entry
-// gives (cursor placement, colour, clear, bell), collected into one write per
-// render. A terminal that cannot place its cursor gets plain lines and never
-// an escape byte.
+// The terminal encoder: the screen as a terminal takes it, cells turned into
+// glyphs of the locale's code set and into the few control sequences the
+// terminal's terminfo entry gives (cursor placement, colour, clear, bell),
+// collected into one write per render. A terminal that cannot place its
+// cursor gets plain lines and never an escape byte.
 #pragma once
 
 #include <cstddef>
@@ -19,19 +19,19 @@ using TerminalBytes = void (*)(const char* bytes, std::size_t count);
 /// Starts sending to `sink` for a terminal of these abilities, `columns`
 /// wide, its text in `codeSet`, knowing nothing of its cursor or colour; a
 /// null sink sends nothing.
-void startTerminalScreen(TerminalBytes sink, const TerminalAbilities& abilities, CodeSet codeSet,
-                         int columns);
+void startTerminalEncoder(TerminalBytes sink, const TerminalAbilities& abilities,
+                          text::CodeSet codeSet, int columns);
 
 /// The terminal's width changed.
-void resizeTerminalScreen(int columns);
+void resizeTerminalEncoder(int columns);
 
 /// Resets the terminal's colour state and sends what is still buffered; the
 /// screen and the cursor stay. Nothing is sent afterwards.
-void finishTerminalScreen();
+void finishTerminalEncoder();
 
 /// Forgets the terminal's cursor and colour, which someone else has changed:
 /// the next sends set them again.
-void forgetTerminalState();
+void forgetTerminalEncoderState();
 
 /// Longest releaseSequence.
 inline constexpr std::size_t kReleaseRoom = kCapabilityRoom + kCursorRoom;

@@ -1,4 +1,4 @@
-#include "platform/posix/terminal_screen.h"
+#include "platform/posix/terminal_encoder.h"
 
 #include <csignal>
 #include <cstring>
@@ -10,7 +10,7 @@ namespace {
 
 TerminalBytes sink = nullptr;
 TerminalAbilities abilities;
-CodeSet codeSet = CodeSet::kUtf8;
+text::CodeSet codeSet = text::CodeSet::kUtf8;
 
 // The terminal's cursor (0-based) and colour; -1 when not known.
 int terminalColumn = -1;
@@ -88,14 +88,14 @@ void sendAttribute(std::uint8_t attribute) {
 }
 
 void sendGlyph(std::uint8_t byte) {
-  char glyph[kCodeSetGlyphRoom];
-  send(glyph, encodeGlyph(codeSet, byte, glyph));
+  char glyph[text::kCodeSetGlyphRoom];
+  send(glyph, text::encodeGlyph(codeSet, byte, glyph));
 }
 
 }  // namespace
 
-void startTerminalScreen(TerminalBytes newSink, const TerminalAbilities& newAbilities,
-                         CodeSet newCodeSet, int columns) {
+void startTerminalEncoder(TerminalBytes newSink, const TerminalAbilities& newAbilities,
+                          text::CodeSet newCodeSet, int columns) {
   sink = newSink;
   abilities = newAbilities;
   codeSet = newCodeSet;
@@ -106,19 +106,19 @@ void startTerminalScreen(TerminalBytes newSink, const TerminalAbilities& newAbil
   buffered = 0;
 }
 
-void resizeTerminalScreen(int columns) {
+void resizeTerminalEncoder(int columns) {
   terminalColumns = columns;
   terminalColumn = terminalRow = -1;
 }
 
-void finishTerminalScreen() {
+void finishTerminalEncoder() {
   if (sink == nullptr) return;
   if (abilities.coloured) send(abilities.reset);
   flush();
   sink = nullptr;
 }
 
-void forgetTerminalState() { terminalColumn = terminalRow = terminalAttribute = -1; }
+void forgetTerminalEncoderState() { terminalColumn = terminalRow = terminalAttribute = -1; }
 
 std::size_t releaseSequence(char* out, bool withCursor) {
   std::size_t length = 0;

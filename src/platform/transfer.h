@@ -1,0 +1,22 @@
+// What both hosts' error mappings share: an I/O error is told apart by the
+// way the failing call moved data.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+/// Which way the failing call moved data: an I/O error is a read fault (161)
+/// or a write fault (160), a general failure (162) otherwise.
+enum class Transfer { kNone, kRead, kWrite };
+
+/// The DOS number of a device's I/O error on a transfer.
+inline std::uint16_t deviceFault(Transfer transfer) {
+  if (transfer == Transfer::kRead) return kDosReadFault;
+  if (transfer == Transfer::kWrite) return kDosWriteFault;
+  return kDosGeneralFailure;
+}
+
+}  // namespace platform
