@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -149,7 +148,22 @@ std::string cutAt(const std::string& row, int columns) {
 }
 
 std::string withLineFeedsOnly(const std::string& bytes) {
-  return std::regex_replace(bytes, std::regex("\r\n"), "\n");
+  std::string text;
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') continue;
+    text += bytes[at];
+  }
+  return text;
+}
+
+// Whether the bytes hold a colour or attribute sequence (CSI ... m).
+bool hasAttributeSequence(const std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm') return true;
+  }
+  return false;
 }
 
 TEST(TerminalKinds, WithoutCursorAddressingTheScreensRowsArePlainLinesAndNoEscapeIsSent) {
@@ -185,7 +199,7 @@ TEST(TerminalKinds, AVt100GetsTheScreenWithoutAnyColourSequence) {
   BoardDrive board;
   PaneRun run = runInPane("TERM=vt100 LANG=C.UTF-8", board.drive.path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_FALSE(std::regex_search(run.bytes, std::regex("\x1b\\[[0-9;]*m")));
+  EXPECT_FALSE(hasAttributeSequence(run.bytes));
   EXPECT_EQ(run.bytes.find("$<"), std::string::npos);  // terminfo's padding is not sent
   run.rows.resize(25);
   EXPECT_EQ(run.rows, referenceRows());
