@@ -7,6 +7,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 
 #include "dosbox_bridge/host_text.h"
