@@ -1,7 +1,9 @@
 #include "dosbox/dosbox_board.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "board/board_writer.h"
 #include "support/dos_programs.h"
@@ -33,6 +35,20 @@ std::vector<std::string> DosboxBoard::leftInTmp() const {
     names.push_back(entry.path().filename().string());
   }
   return names;
+}
+
+std::vector<RunResult> runSideBySide(const std::vector<RunOptions>& calls) {
+  constexpr std::size_t kAtOnce = 6;
+  std::vector<RunResult> results(calls.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (std::size_t i = 0; i < kAtOnce; ++i) {
+    workers.emplace_back([&] {
+      for (std::size_t at; (at = next++) < calls.size();) results[at] = runTallyup(calls[at]);
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  return results;
 }
 
 std::string bridgeBinary() { return TALLYUP_DOSBOX_BRIDGE; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_tallyup.h"
 #include "support/temp_drive.h"
 
 namespace testing_support {
@@ -27,6 +28,10 @@ struct DosboxBoard {
   /// Names in tmp/ (none once every bridge has cleaned up).
   std::vector<std::string> leftInTmp() const;
 };
+
+/// Runs each call (in a thread of its own, a few at a time: each DOSBox takes
+/// about 0.7 s of a core) and returns their outcomes in the same order.
+std::vector<RunResult> runSideBySide(const std::vector<RunOptions>& calls);
 
 /// The built tallyup-dosbox.
 std::string bridgeBinary();
