@@ -39,7 +39,7 @@ TEST(BoardConf, KeepsSettingsAndOnlyTheMountPathAndSetLinesOfItsStartUp) {
       "board.bat\r\n"
       "exit\r\n",
       'C');
-  EXPECT_EQ(conf.settings, "[sdl]\r\npriority=higher,normal\r\n[serial]\r\nserial1=nullmodem\r\n");
+  EXPECT_EQ(conf.settings, "[sdl]\npriority=higher,normal\n[serial]\nserial1=nullmodem\n");
   EXPECT_EQ(conf.startLines, (std::vector<std::string>{
                                  "mount d /home/bbs/cd -t cdrom", "@MOUNT E: \"/home/bbs/tools\"",
                                  "imgmount f /home/bbs/disk.img", "Path Z:\\;E:\\", "PATH=C:\\BIN",
@@ -70,23 +70,39 @@ TEST(BridgeConf, ForcesQuietHeadlessSettingsAfterTheBoardsAndMountsFirst) {
             "set PATH=Z:\\;E:\\\n");
 }
 
-TEST(RunBatch, RunsTheCommandLineThroughCallWithPercentLiteralThenMarksHowItReturned) {
+TEST(RunBatch, RunsTheCommandLineThroughCallOnlyInItsDirectoryThenMarksHowItReturned) {
   DosRun run;
   run.driveLetter = 'C';
   run.privateLetter = 'X';
   run.dosDirectory = "\\VANDOR\\QZDRAW";
   run.commandLine = "tallyup.bat 100% > nul";
-  EXPECT_EQ(runBatch(run),
+  std::string batch = runBatch(run);
+  EXPECT_EQ(batch.substr(0, batch.find(":failed\r\n")),
             "@echo off\r\n"
             "C:\r\n"
             "cd \\VANDOR\\QZDRAW\r\n"
+            "if not exist \\VANDOR\\QZDRAW goto nocd\r\n"
             "call tallyup.bat 100%% > nul\r\n"
             "if errorlevel 1 goto failed\r\n"
             "echo done> X:\\DONE.TXT\r\n"
-            "goto end\r\n"
-            ":failed\r\n"
-            "echo errorlevel> X:\\DONE.TXT\r\n"
-            ":end\r\n");
+            "goto end\r\n");
+  // From the highest level down, each to a label that names its level.
+  std::size_t previous = 0;
+  for (int level = 255; level >= 1; --level) {
+    std::string test =
+        "if errorlevel " + std::to_string(level) + " goto e" + std::to_string(level) + "\r\n";
+    std::size_t at = batch.find(test);
+    ASSERT_NE(at, std::string::npos) << level;
+    EXPECT_GT(at, previous) << level;
+    previous = at;
+    EXPECT_NE(batch.find(":e" + std::to_string(level) + "\r\necho errorlevel " +
+                         std::to_string(level) + "> X:\\DONE.TXT\r\ngoto end\r\n"),
+              std::string::npos)
+        << level;
+  }
+  EXPECT_EQ(batch.substr(batch.size() - 37), ":nocd\r\necho nocd> X:\\DONE.TXT\r\n:end\r\n");
+  run.dosDirectory = "\\";
+  EXPECT_EQ(runBatch(run).find("goto nocd"), std::string::npos);
 }
 
 TEST(FreeLetter, SkipsTheDriveAndTheBoardsMounts) {
