@@ -175,6 +175,19 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
   }
   run->privateLetter = freeLetter(run->driveLetter, taken);
   if (run->privateLetter == 0) return fail(kRefused, "no drive letter is left for the bridge");
+  // Both measured before anything is made, with a stand-in of the private
+  // folder's path as long as the real one.
+  run->privateFolder = std::string(privateFolderPathLength(), 'x');
+  if (run->privateFolder.size() > kLongestMountedPath) {
+    return fail(kRefused, "the temporary folder's path below TMPDIR=" + shown(temporaryRoot()) +
+                              " would be longer than the " + std::to_string(kLongestMountedPath) +
+                              " characters DOSBox can mount");
+  }
+  if (std::size_t bytes = startUpBytes(*run); bytes > kStartUpRoom) {
+    return fail(kRefused,
+                "the start-up lines kept from TALLYUP_DOSBOX_CONF take " + std::to_string(bytes) +
+                    " bytes of DOSBox's start-up batch, more than " + std::to_string(kStartUpRoom));
+  }
   return kGoOn;
 }
 
@@ -183,16 +196,6 @@ int fillPrivateFolder(DosRun* run, const std::string& settingsText) {
   privateFolder = makePrivateFolder();
   if (privateFolder.empty()) return fail(kNotCompleted, "no temporary folder can be made");
   run->privateFolder = privateFolder;
-  if (privateFolder.size() > kLongestMountedPath) {
-    return fail(kRefused, "the temporary folder's path is longer than the " +
-                              std::to_string(kLongestMountedPath) +
-                              " characters DOSBox can mount: " + privateFolder);
-  }
-  if (std::size_t bytes = startUpBytes(*run); bytes > kStartUpRoom) {
-    return fail(kRefused,
-                "the start-up lines kept from TALLYUP_DOSBOX_CONF take " + std::to_string(bytes) +
-                    " bytes of DOSBox's start-up batch, more than " + std::to_string(kStartUpRoom));
-  }
   if (!writeWhole(privateFolder + "/settings.conf", settingsText) ||
       !writeWhole(privateFolder + "/bridge.conf", bridgeConf(*run)) ||
       !writeWhole(privateFolder + "/" + kBatchName, runBatch(*run)) ||
