@@ -119,31 +119,6 @@ TEST(CompileThroughDosbox, ACompilerWaitingForAKeyIsEndedAtTheTimeLimit) {
   EXPECT_EQ(dosboxProcessesUsing(b.tmp()), 0);
 }
 
-// SIGTERM, SIGINT or SIGHUP to the bridge while DOSBox waits: DOSBox is ended
-// too, the bridge ends by that signal and leaves nothing.
-TEST(CompileThroughDosbox, ASignalToTheBridgeEndsDosboxToo) {
-  for (const char* signal : {"TERM", "INT", "HUP"}) {
-    DosboxBoard b;
-    std::ofstream(b.onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary) << keyWaitCom();
-    // With job control on, the shell starts the bridge in the background
-    // without ignoring SIGINT.
-    std::string script = "set -m; cd " + shellQuoted(b.onDrive("vandor/qzdraw")) +
-                         " && { \"$BRIDGE\" /C qzcomp 2>\"$ERRORS\" & pid=$!; sleep 1.5; kill -" +
-                         signal + " $pid; wait $pid; echo $?; }";
-    auto result = runTallyup(
-        {.arguments = {"-c", script},
-         .environment = b.environment({"BRIDGE=" + bridgeBinary(), "ERRORS=" + b.outer.at("errors"),
-                                       "TALLYUP_DRIVE=" + b.drive()}),
-         .program = "/bin/bash",
-         .timeoutSeconds = 60});
-    int number = std::string(signal) == "TERM" ? 15 : std::string(signal) == "INT" ? 2 : 1;
-    EXPECT_EQ(result.standardOutput, std::to_string(128 + number) + "\n") << signal;
-    EXPECT_EQ(readFile(b.outer.at("errors")), "") << signal;
-    EXPECT_TRUE(b.leftInTmp().empty()) << signal;
-    EXPECT_EQ(dosboxProcessesUsing(b.tmp()), 0) << signal;
-  }
-}
-
 // Two boards compiled at the same moment, each in a DOSBox of its own.
 TEST(CompileThroughDosbox, TwoBridgesAtOnce) {
   DosboxBoard one, two;

@@ -1,6 +1,9 @@
 #include "dosbox/dosbox_board.h"
 
+#include <signal.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -53,15 +56,28 @@ std::vector<RunResult> runSideBySide(const std::vector<RunOptions>& calls) {
 
 std::string bridgeBinary() { return TALLYUP_DOSBOX_BRIDGE; }
 
-int dosboxProcessesUsing(const std::string& folder) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+namespace {
+
+std::vector<pid_t> dosboxesUsing(const std::string& folder) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     std::string commandLine = readFile(entry.path().string() + "/cmdline");
     if (commandLine.rfind("dosbox", 0) == 0 && commandLine.find(folder) != std::string::npos) {
-      ++count;
+      found.push_back(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
     }
   }
-  return count;
+  return found;
+}
+
+}  // namespace
+
+int dosboxProcessesUsing(const std::string& folder) {
+  return static_cast<int>(dosboxesUsing(folder).size());
+}
+
+void killDosboxesUsing(const std::string& folder) {
+  for (pid_t process : dosboxesUsing(folder)) kill(process, SIGKILL);
 }
 
 }  // namespace testing_support

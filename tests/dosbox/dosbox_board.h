@@ -39,4 +39,7 @@ std::string bridgeBinary();
 /// The DOSBox processes still running whose command line names `folder`.
 int dosboxProcessesUsing(const std::string& folder);
 
+/// Kills those (what a failed test leaves behind).
+void killDosboxesUsing(const std::string& folder);
+
 }  // namespace testing_support
