@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dosbox_bridge/host_text.h"
+#include "text/ascii_case.h"
 #include "text/cp437.h"
 
 namespace dosbox_bridge {
@@ -47,8 +48,9 @@ std::string runBatch(const DosRun& run) {
   std::string batch = "@echo off\r\n";
   batch += std::string(1, run.driveLetter) + ":\r\n";
   batch += "cd " + run.dosDirectory + "\r\n";
-  // A cd that failed leaves the drive's root current: nothing may run there.
-  if (run.dosDirectory != "\\") batch += "if not exist " + run.dosDirectory + " goto nocd\r\n";
+  // A cd that failed leaves another directory current: nothing may run there.
+  batch += std::string(1, run.privateLetter) + ":\\" + kPlaceProgramName + "\r\n";
+  batch += "if errorlevel 1 goto nocd\r\n";
   if (run.captureScreen) batch += "cls\r\n";
   batch += "call " + withPercentDoubled(run.commandLine) + "\r\n";
   // Gotos, since "if ... > file" would create the file even when false.
@@ -85,6 +87,45 @@ std::size_t startUpBytes(const DosRun& run) {
   std::size_t bytes = section + 2 + 1;
   for (const std::string& command : startCommands(run)) bytes += command.size() + 2;
   return bytes;
+}
+
+std::string placeProgram(char driveLetter, const std::string& dosDirectory) {
+  static const unsigned char kCode[] = {
+      0xB4, 0x19,        // 100 mov ah,19h: the current drive, 0 for A:
+      0xCD, 0x21,        // 102 int 21h
+      0x3C, 0x00,        // 104 cmp al,drive (set below)
+      0x75, 0x22,        // 106 jne 12Ah
+      0xB4, 0x47,        // 108 mov ah,47h: the current directory
+      0x30, 0xD2,        // 10A xor dl,dl: of the current drive
+      0xBE, 0x00, 0x00,  // 10C mov si,buffer (set below)
+      0xCD, 0x21,        // 10F int 21h
+      0x72, 0x17,        // 111 jc 12Ah
+      0xBE, 0x00, 0x00,  // 113 mov si,buffer (set below)
+      0xBF, 0x2F, 0x01,  // 116 mov di,012Fh: the expected directory
+      0x8A, 0x04,        // 119 mov al,[si]
+      0x3A, 0x05,        // 11B cmp al,[di]
+      0x75, 0x0B,        // 11D jne 12Ah
+      0x46,              // 11F inc si
+      0x47,              // 120 inc di
+      0x84, 0xC0,        // 121 test al,al
+      0x75, 0xF4,        // 123 jnz 119h
+      0xB8, 0x00, 0x4C,  // 125 mov ax,4C00h: the same
+      0xCD, 0x21,        // 128 int 21h
+      0xB8, 0x01, 0x4C,  // 12A mov ax,4C01h: not the same
+      0xCD, 0x21,        // 12D int 21h
+  };
+  std::string program(reinterpret_cast<const char*>(kCode), sizeof kCode);
+  program[0x05] = static_cast<char>(::text::asciiUpper(driveLetter) - 'A');
+  // DOS gives the directory without its leading backslash.
+  program += dosDirectory.substr(1);
+  program += '\0';
+  // The 64-byte buffer follows the program in its segment.
+  const std::size_t buffer = 0x100 + program.size();
+  for (std::size_t at : {std::size_t{0x0D}, std::size_t{0x14}}) {
+    program[at] = static_cast<char>(buffer & 0xFF);
+    program[at + 1] = static_cast<char>(buffer >> 8);
+  }
+  return program;
 }
 
 std::string screenProgram(char privateLetter) {

@@ -32,6 +32,7 @@ inline constexpr char kReturnedWell[] = "done";
 inline constexpr char kReturnedWithErrorlevel[] = "errorlevel";
 inline constexpr char kDirectoryNotReached[] = "nocd";
 inline constexpr char kScreenProgramName[] = "SCREEN.COM";
+inline constexpr char kPlaceProgramName[] = "HERE.COM";
 inline constexpr char kScreenName[] = "SCREEN.BIN";
 
 /// The longest drive folder or private folder path the bridge mounts: DOSBox
@@ -60,6 +61,11 @@ std::vector<std::string> startCommands(const DosRun& run);
 /// The bytes DOSBox's start-up batch takes for the bridge's configuration's
 /// [autoexec] section and the start-up commands.
 std::size_t startUpBytes(const DosRun& run);
+
+/// A .COM program that ends with ERRORLEVEL 0 when DOS's current drive is
+/// `driveLetter` and its current directory there is `dosDirectory`
+/// ("\VANDOR\QZDRAW", upper case), 1 otherwise.
+std::string placeProgram(char driveLetter, const std::string& dosDirectory);
 
 /// A .COM program that saves the 80x25 text screen (character and attribute
 /// bytes) as kScreenName on the private drive.

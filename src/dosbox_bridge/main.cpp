@@ -199,6 +199,8 @@ int fillPrivateFolder(DosRun* run, const std::string& settingsText) {
   if (!writeWhole(privateFolder + "/settings.conf", settingsText) ||
       !writeWhole(privateFolder + "/bridge.conf", bridgeConf(*run)) ||
       !writeWhole(privateFolder + "/" + kBatchName, runBatch(*run)) ||
+      !writeWhole(privateFolder + "/" + kPlaceProgramName,
+                  placeProgram(run->driveLetter, run->dosDirectory)) ||
       (run->captureScreen &&
        !writeWhole(privateFolder + "/" + kScreenProgramName, screenProgram(run->privateLetter)))) {
     return fail(kNotCompleted, "the temporary folder " + privateFolder + " cannot be written");

@@ -162,7 +162,8 @@ TEST(RunBatch, RunsTheCommandLineThroughCallOnlyInItsDirectoryThenMarksHowItRetu
             "@echo off\r\n"
             "C:\r\n"
             "cd \\VANDOR\\QZDRAW\r\n"
-            "if not exist \\VANDOR\\QZDRAW goto nocd\r\n"
+            "X:\\HERE.COM\r\n"
+            "if errorlevel 1 goto nocd\r\n"
             "call tallyup.bat 100%% > nul\r\n"
             "if errorlevel 1 goto failed\r\n"
             "echo done> X:\\DONE.TXT\r\n"
@@ -182,8 +183,6 @@ TEST(RunBatch, RunsTheCommandLineThroughCallOnlyInItsDirectoryThenMarksHowItRetu
         << level;
   }
   EXPECT_EQ(batch.substr(batch.size() - 37), ":nocd\r\necho nocd> X:\\DONE.TXT\r\n:end\r\n");
-  run.dosDirectory = "\\";
-  EXPECT_EQ(runBatch(run).find("goto nocd"), std::string::npos);
 }
 
 TEST(FreeLetter, SkipsTheDriveAndTheBoardsMounts) {

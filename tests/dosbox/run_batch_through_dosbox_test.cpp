@@ -18,7 +18,8 @@ using namespace dosbox_bridge;
 
 // The bridge's own configuration and batch file, run by DOSBox directly, so
 // that the batch meets a directory the bridge itself would never hand it.
-std::string runBatchAsGenerated(const DosboxBoard& b, const std::string& dosDirectory) {
+std::string runBatchAsGenerated(const DosboxBoard& b, const std::string& dosDirectory,
+                                const std::string& expected = "") {
   std::filesystem::create_directory(b.outer.at("private"));
   DosRun run;
   run.driveFolder = b.drive();
@@ -27,6 +28,8 @@ std::string runBatchAsGenerated(const DosboxBoard& b, const std::string& dosDire
   run.commandLine = "echo ran > RAN.TXT";
   std::ofstream(run.privateFolder + "/bridge.conf") << bridgeConf(run);
   std::ofstream(run.privateFolder + "/" + kBatchName) << runBatch(run);
+  std::ofstream(run.privateFolder + "/" + kPlaceProgramName, std::ios::binary)
+      << placeProgram('C', expected.empty() ? dosDirectory : expected);
   std::vector<std::string> arguments = {"-conf", run.privateFolder + "/bridge.conf"};
   for (const std::string& command : startCommands(run)) {
     arguments.push_back("-c");
@@ -54,6 +57,17 @@ TEST(RunBatchThroughDosbox, TheDirectoryItChangedToRunsTheCommandLine) {
   DosboxBoard b;
   EXPECT_EQ(runBatchAsGenerated(b, "\\VANDOR\\QZDRAW"), "done\r\n");
   EXPECT_EQ(readFile(b.onDrive("vandor/qzdraw/RAN.TXT")), "ran\r\n");
+}
+
+// The check compares the current directory itself, not merely whether the
+// directory exists.
+TEST(RunBatchThroughDosbox, AnotherCurrentDirectoryThanTheOneExpectedRunsNothing) {
+  DosboxBoard b;
+  EXPECT_EQ(runBatchAsGenerated(b, "\\VANDOR\\QZDRAW", "\\VANDOR\\FILES"), "nocd\r\n");
+  EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/RAN.TXT")));
+  EXPECT_EQ(runBatchAsGenerated(b, "\\VANDOR\\QZDRAW", "\\VANDOR\\QZDRA"), "nocd\r\n");
+  EXPECT_EQ(runBatchAsGenerated(b, "\\VANDOR", "\\VANDOR\\QZDRAW"), "nocd\r\n");
+  EXPECT_FALSE(exists(b.onDrive("vandor/RAN.TXT")));
 }
 
 // 60 characters of DOS directory, and a file of a full 8.3 name in it.
