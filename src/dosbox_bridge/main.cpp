@@ -8,8 +8,9 @@
 // setting, the arguments or the current directory); 3 ended at the time
 // limit; 4 it returned with ERRORLEVEL 1 or above. Ended by a signal whose default ends a
 // process, it ends DOSBox, removes its private folder and then ends by that signal. Nothing goes
-// to standard output; standard error gets one line for each failure and for each start-up line of
-// the board's configuration that it does not run. "del NAME > nul" it does itself.
+// to standard output (but the version, asked with --version); standard error gets one line for
+// each failure and for each start-up line of the board's configuration that it does not run.
+// "del NAME > nul" it does itself.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "dosbox_bridge/native_delete.h"
 #include "dosbox_bridge/private_folder.h"
 #include "dosbox_bridge/settings.h"
+#include "version.h"
 
 namespace {
 
@@ -274,6 +276,10 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
 }
 
 int bridge(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("tallyup-dosbox %s\n", kPackageVersion);
+    return std::fflush(stdout) == 0 ? kCompleted : kNotCompleted;
+  }
   DosRun run;
   if (int status = takeCommandLine(argc, argv, &run); status != kGoOn) return status;
   Settings settings = readSettings();
