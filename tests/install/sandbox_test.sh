@@ -159,7 +159,7 @@ if [ -z "$unit_write_execute" ]; then
   sandboxed_run dynamic.conf /mnt/tools/deny_write_execute
   # (tallyup goes on as ever when its interpreter fails; the bridge says so.)
   [ -s "$work/out" ] && [ ! -e "$work/drive/QZTAIL.TXT" ] &&
-    ! grep -vqx 'tallyup-dosbox: DOSBox ended before the DOS command line returned' "$work/out" ||
+    ! grep -vqx 'tallyup-dosbox: DOSBox ended before "tallyup.bat > nul" returned' "$work/out" ||
     fail "DOSBox's dynamic core ran with writable executable memory refused" \
       "(status $(cat "$work/status"): $(cat "$work/out")): MemoryDenyWriteExecute=yes may go back"
   echo "$calls" >"$work/log/calls"
