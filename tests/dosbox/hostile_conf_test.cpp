@@ -4,15 +4,20 @@
 // directory (status 0, each line it left out named on standard error) or
 // refuses (status 2).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dosbox/dosbox_board.h"
+#include "support/dos_programs.h"
 #include "support/run_tallyup.h"
 
 namespace {
@@ -184,6 +189,49 @@ TEST(HostileConf, RemountsOfTheBridgesLettersInEverySpelling) {
     }
   }
   expectContained(cases, "echo ran > RAN.TXT");
+}
+
+// True when a TCP socket of this host listens on `port`.
+bool isListening(int port) {
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::istringstream lines(readFile(table));
+    std::string line;
+    std::getline(lines, line);  // the header
+    while (std::getline(lines, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      std::size_t colon = local.rfind(':');
+      if (colon != std::string::npos && state == "0A" &&
+          std::stoi(local.substr(colon + 1), nullptr, 16) == port) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// DOSBox reads DOSBOX_<SECTION>_<NAME> variables after every configuration
+// file: one that turns a serial port into a network listener would undo the
+// bridge's settings, had it reached DOSBox.
+TEST(HostileConf, DosboxsOwnVariablesOpenNoPort) {
+  DosboxBoard b;
+  std::ofstream(b.onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary) << keyWaitCom();
+  const int port = 20000 + static_cast<int>(getpid() % 20000);
+  ASSERT_FALSE(isListening(port));
+  std::thread runner([&] {
+    runTallyup({.arguments = {"/C", "qzcomp"},
+                .environment =
+                    b.environment({"TALLYUP_DRIVE=" + b.drive(), "TALLYUP_DOSBOX_TIMEOUT=3",
+                                   "DOSBOX_SERIAL_SERIAL1=nullmodem port:" + std::to_string(port)}),
+                .currentDirectory = b.onDrive("vandor/qzdraw"),
+                .program = bridgeBinary(),
+                .timeoutSeconds = 60});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(dosboxProcessesUsing(b.tmp()), 1);
+  EXPECT_FALSE(isListening(port));
+  runner.join();
 }
 
 }  // namespace
