@@ -27,22 +27,45 @@ void formFileListPath(const text::ShortString<layout::area::kDataPathRoom>& data
   std::memcpy(fileListPath + dataPath.size(), kFileListExtension, sizeof kFileListExtension);
 }
 
-/// Adds every record of the open file list into the statistics.
+/// Adds one file record, as the file list holds it, into the statistics.
+inline void addFile(const std::uint8_t* file, core::BoardStats& stats) {
+  using namespace layout::file;
+  const std::uint16_t downloads = fileDownloadsOf(file);
+  stats.totalSize += fileSizeOf(file);
+  stats.totalDownloads += downloads;
+  // Strictly greater: the first file with the highest count keeps the
+  // title, and a file never downloaded never takes it.
+  if (downloads > stats.mostPopularDownloads) {
+    stats.mostPopularFile.assign(file + kName, file[kNameLength]);
+    stats.mostPopularDownloads = downloads;
+  }
+}
+
+/// Adds every record of the open file list into the statistics. Each record
+/// is shown, sought and read in turn; a read that brings a block of records
+/// is followed by the others it holds, taken from the block.
 void scanFileList(const AreaRecord& area, core::BoardStats& stats) {
   // Counts and indexes are 64-bit: a list of any length is read whole.
   const std::int64_t lastIndex = recordCount(fileList) - 1;
   stats.totalFiles += lastIndex + 1;
-  for (std::int64_t index = 0; index <= lastIndex; ++index) {
-    console::showAreaProgress(area.dataPath.data(), area.dataPath.size());
+  const std::uint8_t* path = area.dataPath.data();
+  const std::size_t length = area.dataPath.size();
+  std::int64_t index = 0;
+  while (index <= lastIndex) {
+    if (index == 0) {
+      console::showAreaProgress(path, length);
+    } else {
+      console::repeatAreaProgress(path, length);
+    }
     seekRecord(fileList, index);
-    const FileRecord file = decodeFileRecord(readRecordInPlace(fileList));
-    stats.totalSize += file.fileSize;
-    stats.totalDownloads += file.downloads;
-    // Strictly greater: the first file with the highest count keeps the
-    // title, and a file never downloaded never takes it.
-    if (file.downloads > stats.mostPopularDownloads) {
-      stats.mostPopularFile.assign(file.fileName);
-      stats.mostPopularDownloads = file.downloads;
+    const std::uint8_t* file = readRecordInPlace(fileList);
+    const std::int64_t held = recordsHeldFromLast(fileList);
+    const std::int64_t blockEnd = lastIndex + 1 - index < held ? lastIndex + 1 : index + held;
+    addFile(file, stats);
+    for (++index; index < blockEnd; ++index) {
+      console::repeatAreaProgress(path, length);
+      file += layout::file::kSize;
+      addFile(file, stats);
     }
   }
 }

@@ -69,6 +69,16 @@ void writeText(const text::ShortString<N>& text) {
 /// Writes a number in decimal at its least width, "-" before a negative.
 void writeNumber(std::int64_t value);
 
+/// Writes a number as writeNumber would from a column and row, in the
+/// current attribute, but later and leaving the cursor where it is: the model
+/// takes it before anything can see it or write over it (the next write, a
+/// frame, a break's "^C", the close, a look at the model), so a number
+/// rewritten once per record costs a store. A number that is not the one held
+/// grown (another place or colour, a smaller value) settles the one held
+/// first. The place must leave room for 20 characters before the row's last
+/// column. Then looks at the break flag.
+void writeNumberLater(int column, int row, std::int64_t value);
+
 /// Moves the cursor to column 1 of the next row (scrolling at the last
 /// one), then looks at the break flag.
 void endLine();

@@ -1,6 +1,8 @@
 // The five display operations. The banner, the phase messages and the
 // missing-area-list message end with a frame; the progress rows, drawn once
 // per record, offer one, so the terminal follows them in frames of about 20 ms.
+// A progress row redrawn over an untouched screen does only what changes:
+// nothing for the same path, the index alone (written later) for a user.
 #include "console/display.h"
 
 #include <cstring>
@@ -72,17 +74,12 @@ void showBanner() {
   presentConsole();
 }
 
-void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
-  // Redrawing the same path over an untouched screen gives the very same
-  // cells, cursor and colour, so only the break flag is looked at. A row that
-  // scrolled or rang the bell is drawn again for real.
-  const ScreenModel& screen = screenModel();
-  if (lastProgress.repeatable && lastProgress.edits == screen.edits &&
-      lastProgress.length == length && std::memcmp(lastProgress.path, dataPath, length) == 0) {
-    watchBreak();
-    offerConsoleFrame();
-    return;
-  }
+namespace {
+
+// Draws row 13 for real and remembers whether drawing it again would change
+// nothing.
+void drawAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+  const ScreenModel& screen = screenModelCounts();
   const std::uint64_t scrollsBefore = screen.scrolls;
   const std::uint64_t bellsBefore = screen.bells;
   moveTo(25, 13);
@@ -104,20 +101,49 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   if (lastProgress.repeatable) std::memcpy(lastProgress.path, dataPath, length);
 }
 
-void showUserProgress(std::int64_t index) {
-  const ScreenModel& screen = screenModel();
-  const std::uint64_t scrollsBefore = screen.scrolls;
-  if (lastUserRow.repeatable && lastUserRow.edits == screen.edits) {
-    // The label's cells already hold the label: writing it again changes
-    // nothing but the cursor, and the break is looked at where it would be.
-    moveTo(kUserIndexColumn, 15);
-    setColour(9);
+// Redrawing the same path over an untouched screen gives the very same
+// cells, cursor and colour, so only the break flag is looked at.
+bool repeatsLastProgress() {
+  return lastProgress.repeatable && lastProgress.edits == screenModelCounts().edits;
+}
+
+}  // namespace
+
+void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+  if (repeatsLastProgress() && lastProgress.length == length &&
+      std::memcmp(lastProgress.path, dataPath, length) == 0) {
     watchBreak();
-  } else {
-    moveTo(4, 15);
-    setColour(9);
-    writeText(kUserLabel);
+    offerConsoleFrame();
+    return;
   }
+  drawAreaProgress(dataPath, length);
+}
+
+void repeatAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+  if (repeatsLastProgress()) {
+    watchBreak();
+    offerConsoleFrame();
+    return;
+  }
+  // A row that scrolled or rang the bell is drawn again for real.
+  drawAreaProgress(dataPath, length);
+}
+
+void showUserProgress(std::int64_t index) {
+  const ScreenModel& screen = screenModelCounts();
+  if (lastUserRow.repeatable && lastUserRow.edits == screen.edits) {
+    // The label stands, the cursor is on the row below and the colour is the
+    // index's: only the index changes, and the model takes it when anything
+    // can see it. It grows, so it covers the one before.
+    writeNumberLater(kUserIndexColumn, 15, index);
+    offerConsoleFrame();
+    lastUserRow.edits = screen.edits;
+    return;
+  }
+  const std::uint64_t scrollsBefore = screen.scrolls;
+  moveTo(4, 15);
+  setColour(9);
+  writeText(kUserLabel);
   setColour(15);
   writeNumber(index);
   endLine();

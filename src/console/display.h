@@ -13,6 +13,11 @@ void showBanner();
 /// Redraws row 13 with the area's path.
 void showAreaProgress(const std::uint8_t* dataPath, std::size_t length);
 
+/// Redraws row 13 with the same path as the last showAreaProgress or
+/// repeatAreaProgress, for the records after an area's first: the path is
+/// not compared again.
+void repeatAreaProgress(const std::uint8_t* dataPath, std::size_t length);
+
 /// Redraws row 15 with the user record's index.
 void showUserProgress(std::int64_t index);
 

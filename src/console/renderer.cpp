@@ -101,10 +101,14 @@ void renderChanges(ScreenModel& model) {
   platform::flushScreen();
 }
 
-void offerChanges(ScreenModel& model) {
-  if (!hasScreen || ++offersSinceLook < kOffersPerClockLook) return;
+bool frameDue() {
+  if (!hasScreen || ++offersSinceLook < kOffersPerClockLook) return false;
   offersSinceLook = 0;
-  if (platform::monotonicMilliseconds() - lastFrame >= kFrameMilliseconds) renderChanges(model);
+  return platform::monotonicMilliseconds() - lastFrame >= kFrameMilliseconds;
+}
+
+void offerChanges(ScreenModel& model) {
+  if (frameDue()) renderChanges(model);
 }
 
 void finishRenderer() {

@@ -25,6 +25,11 @@ inline constexpr unsigned kOffersPerClockLook = 32;
 /// screen the host lost since (a stop and a continue) is drawn whole.
 void renderChanges(ScreenModel& model);
 
+/// Whether a frame is due: at the kOffersPerClockLook-th call since the
+/// clock was last looked at, when kFrameMilliseconds have passed since the
+/// last frame. Never without a screen.
+bool frameDue();
+
 /// Renders a frame when one is due: at the kOffersPerClockLook-th offer since
 /// the clock was last looked at, when kFrameMilliseconds have passed since the
 /// last frame. Called after console operations; the waits, the end and the
