@@ -48,6 +48,7 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   file.nextIndex = 0;
   file.blockFirst = 0;
   file.blockCount = 0;
+  file.countTaken = -1;
   return 0;
 }
 
@@ -58,7 +59,8 @@ std::int64_t recordCount(RecordFile& file) {
   if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
     core::failRun(error, core::kSiteRecordLength);
   }
-  return length / file.recordSize;
+  file.countTaken = length / file.recordSize;
+  return file.countTaken;
 }
 
 void failClosedSeek() { core::failRun(platform::kDosFileNotOpen, core::kSiteRecordSeek); }
@@ -66,7 +68,13 @@ void failClosedSeek() { core::failRun(platform::kDosFileNotOpen, core::kSiteReco
 void readBlockHolding(RecordFile& file, std::int64_t index) {
   if (file.handle == platform::kNoHandle)
     core::failRun(platform::kDosFileNotOpen, core::kSiteRecordRead);
-  const std::uint32_t room = kRecordBlockBytes / file.recordSize * file.recordSize;
+  std::uint32_t room = kRecordBlockBytes / file.recordSize * file.recordSize;
+  // Up to the records counted, where the block would reach past them: the
+  // read then ends where the file did when it was counted, and the host is
+  // not asked again only to find the end. A record past them reads a block
+  // of its own.
+  if (index < file.countTaken && (file.countTaken - index) * file.recordSize < room)
+    room = static_cast<std::uint32_t>((file.countTaken - index) * file.recordSize);
   std::uint32_t got = 0;
   file.blockCount = 0;
   if (index >= 0) {

@@ -19,6 +19,7 @@ struct RecordFile {
   std::int64_t nextIndex = 0;   ///< the record the next read delivers
   std::int64_t blockFirst = 0;  ///< index of the first record held
   std::int64_t blockCount = 0;  ///< whole records held; 0 when none
+  std::int64_t countTaken = -1;  ///< what recordCount last said; -1 before
   std::uint8_t block[kRecordBlockBytes];
 };
 

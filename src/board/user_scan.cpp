@@ -53,9 +53,9 @@ void scanUsers(core::BoardStats& stats) {
   stats.topUploader.clear();
   stats.topCaller.clear();
 
-  // Record 0 is the package's own and is never read. Each record is shown,
-  // sought and read in turn; a read that brings a block of records is
-  // followed by the others it holds, taken from the block.
+  // Record 0 is the package's own and is never read. A record is shown,
+  // sought and read; when that read brings a block of records, the others it
+  // holds are shown and then taken from the block.
   std::int64_t index = 1;
   while (index <= lastIndex) {
     console::showUserProgress(index);
@@ -63,12 +63,11 @@ void scanUsers(core::BoardStats& stats) {
     const std::uint8_t* user = readRecordInPlace(userFile);
     const std::int64_t held = recordsHeldFromLast(userFile);
     const std::int64_t blockEnd = lastIndex + 1 - index < held ? lastIndex + 1 : index + held;
-    weighUser(user, most, stats);
-    for (++index; index < blockEnd; ++index) {
-      console::showUserProgress(index);
-      user += layout::user::kSize;
-      weighUser(user, most, stats);
-    }
+    // The rows of the records the block holds after this one come before
+    // those records, as each record's row comes before its read; their reads
+    // cannot fail.
+    console::showUserProgressRun(index + 1, blockEnd - 1);
+    for (; index < blockEnd; ++index, user += layout::user::kSize) weighUser(user, most, stats);
   }
 }
 

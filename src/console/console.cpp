@@ -260,8 +260,8 @@ void presentConsole() {
   if (opened) renderChanges(screen);
 }
 
-void offerConsoleFrame() {
-  if (opened && frameDue()) {
+void offerConsoleFrame(std::uint64_t offers) {
+  if (opened && frameDue(offers)) {
     settle();
     renderChanges(screen);
   }

@@ -30,8 +30,8 @@ void presentConsole();
 
 /// Sends a frame when one is due (about every 20 ms while the screen keeps
 /// changing); costs a count when none is. For the progress rows, redrawn once
-/// per record.
-void offerConsoleFrame();
+/// per record; a run of records redrawn at once counts as that many offers.
+void offerConsoleFrame(std::uint64_t offers = 1);
 
 /// Looks at the break flag as after a write: on a break, "^C" and a line end
 /// at the cursor, then the run ends with 255.

@@ -119,27 +119,43 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   drawAreaProgress(dataPath, length);
 }
 
-void repeatAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+void repeatAreaProgress(const std::uint8_t* dataPath, std::size_t length, std::int64_t times) {
+  if (times <= 0) return;
   if (repeatsLastProgress()) {
+    // As many redraws that change nothing: one look at the break flag does.
     watchBreak();
-    offerConsoleFrame();
+    offerConsoleFrame(static_cast<std::uint64_t>(times));
     return;
   }
-  // A row that scrolled or rang the bell is drawn again for real.
-  drawAreaProgress(dataPath, length);
+  // A row that scrolled or rang the bell is drawn again for real, each time.
+  for (std::int64_t time = 0; time < times; ++time) drawAreaProgress(dataPath, length);
 }
 
+namespace {
+
+// Whether the user row last drawn stands untouched: the label is there, the
+// cursor is on the row below and the colour is the index's, so only the index
+// needs writing.
+bool userRowStands() {
+  return lastUserRow.repeatable && lastUserRow.edits == screenModelCounts().edits;
+}
+
+// The index alone, written into the model when anything can see it; a
+// growing index covers the one before.
+void writeUserIndex(std::int64_t index, std::uint64_t offers) {
+  writeNumberLater(kUserIndexColumn, 15, index);
+  offerConsoleFrame(offers);
+  lastUserRow.edits = screenModelCounts().edits;
+}
+
+}  // namespace
+
 void showUserProgress(std::int64_t index) {
-  const ScreenModel& screen = screenModelCounts();
-  if (lastUserRow.repeatable && lastUserRow.edits == screen.edits) {
-    // The label stands, the cursor is on the row below and the colour is the
-    // index's: only the index changes, and the model takes it when anything
-    // can see it. It grows, so it covers the one before.
-    writeNumberLater(kUserIndexColumn, 15, index);
-    offerConsoleFrame();
-    lastUserRow.edits = screen.edits;
+  if (userRowStands()) {
+    writeUserIndex(index, 1);
     return;
   }
+  const ScreenModel& screen = screenModelCounts();
   const std::uint64_t scrollsBefore = screen.scrolls;
   moveTo(4, 15);
   setColour(9);
@@ -152,6 +168,18 @@ void showUserProgress(std::int64_t index) {
   lastUserRow.repeatable = screen.scrolls == scrollsBefore && screen.rows >= 16 &&
                            screen.columns >= kUserIndexColumn + 20;
   lastUserRow.edits = screen.edits;
+}
+
+void showUserProgressRun(std::int64_t first, std::int64_t last) {
+  if (first > last) return;
+  showUserProgress(first);
+  if (first == last) return;
+  if (userRowStands()) {
+    // Only the last index can be seen, and the break looked at once.
+    writeUserIndex(last, static_cast<std::uint64_t>(last - first));
+    return;
+  }
+  for (std::int64_t index = first + 1; index <= last; ++index) showUserProgress(index);
 }
 
 void showPhase(const char* text) {

@@ -101,8 +101,12 @@ void renderChanges(ScreenModel& model) {
   platform::flushScreen();
 }
 
-bool frameDue() {
-  if (!hasScreen || ++offersSinceLook < kOffersPerClockLook) return false;
+bool frameDue(std::uint64_t offers) {
+  if (!hasScreen) return false;
+  if (offers < kOffersPerClockLook - offersSinceLook) {
+    offersSinceLook += static_cast<unsigned>(offers);
+    return false;
+  }
   offersSinceLook = 0;
   return platform::monotonicMilliseconds() - lastFrame >= kFrameMilliseconds;
 }

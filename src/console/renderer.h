@@ -25,10 +25,10 @@ inline constexpr unsigned kOffersPerClockLook = 32;
 /// screen the host lost since (a stop and a continue) is drawn whole.
 void renderChanges(ScreenModel& model);
 
-/// Whether a frame is due: at the kOffersPerClockLook-th call since the
-/// clock was last looked at, when kFrameMilliseconds have passed since the
-/// last frame. Never without a screen.
-bool frameDue();
+/// Whether a frame is due, counting `offers` offers: once kOffersPerClockLook
+/// were counted since the clock was last looked at, when kFrameMilliseconds
+/// have passed since the last frame. Never without a screen.
+bool frameDue(std::uint64_t offers = 1);
 
 /// Renders a frame when one is due: at the kOffersPerClockLook-th offer since
 /// the clock was last looked at, when kFrameMilliseconds have passed since the
