@@ -91,6 +91,40 @@ TEST(UserRow, WhateverLooksNextFindsTheRowAsIfEachIndexWereDrawnAtOnce) {
   }
 }
 
+// The rows of the records one read brought are drawn at once: the same
+// screen, bells and scrolls as drawing them one by one, also where a row
+// scrolls or rings on every redraw.
+TEST(UserRow, RowsDrawnAsARunEqualRowsDrawnOneByOne) {
+  const std::string paths[] = {"\\a", "\\bell\a", "\\line\n"};
+  const struct { int columns, rows; } screens[] = {{80, 25}, {80, 13}, {40, 25}};
+  for (const auto& size : screens) {
+    for (const std::string& path : paths) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(path.data());
+      std::string state[2];
+      for (int oneByOne = 0; oneByOne < 2; ++oneByOne) {
+        openConsoleOn(size.columns, size.rows, 0x07, Mirror::kNone);
+        const std::uint64_t bells = screenModel().bells, scrolls = screenModel().scrolls;
+        showBanner();
+        showAreaProgress(bytes, path.size());
+        if (oneByOne) {
+          for (int time = 0; time < 5; ++time) showAreaProgress(bytes, path.size());
+          for (int index = 1; index <= 130; ++index) showUserProgress(index);
+        } else {
+          repeatAreaProgress(bytes, path.size(), 5);
+          repeatAreaProgress(bytes, path.size(), 0);
+          showUserProgressRun(1, 1);
+          showUserProgressRun(2, 99);
+          showUserProgressRun(7, 6);
+          showUserProgressRun(100, 130);
+        }
+        state[oneByOne] = modelState() + "," + std::to_string(screenModel().bells - bells) + "," +
+                          std::to_string(screenModel().scrolls - scrolls);
+      }
+      EXPECT_EQ(state[0], state[1]) << size.columns << " x " << size.rows << ", " << path;
+    }
+  }
+}
+
 // The text the terminal is sent, its escape sequences taken out.
 std::string withoutSequences(const std::string& bytes) {
   std::string text;
