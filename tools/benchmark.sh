@@ -73,6 +73,20 @@ headless() {  # name json command...
   hyperfine -N -w 2 -r "$runs" --style none --export-json "$json" "$*" >/dev/null 2>&1
   median "$json"
 }
+# Two commands run in turns, one run of each a round after two rounds of
+# warm-up, so that load on the machine changing meanwhile weighs on both
+# alike; prints the two medians in seconds.
+in_turns() {  # name rounds command command
+  local name=$1 rounds=$2
+  shift 2
+  hyperfine -N -w 2 -r 1 --style none "$@" >/dev/null 2>&1
+  for ((round = 0; round < rounds; round++)); do
+    hyperfine -N -r 1 --style none --export-json "$work/$name.$round.json" "$@" >/dev/null 2>&1
+  done
+  python3 -c 'import json,statistics,sys
+rounds = [json.load(open("%s.%d.json" % (sys.argv[1], r)))["results"] for r in range(int(sys.argv[2]))]
+print(*(statistics.median(r[c]["times"][0] for r in rounds) for c in range(2)))' "$work/$name" "$rounds"
+}
 run_headless() {  # board -> median seconds of tallyup with no terminal
   headless "headless-$1" setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$1" "$tallyup"
 }
@@ -111,20 +125,20 @@ echo
 echo "== headless, 200 x 5,000 files + 20,000 users (median of $runs)"
 # The floors start the way tallyup does (setsid and env before it), so the
 # ratio is the program's own and not its start-up's.
+# tallyup and the block floor in turns: their ratio is the goal.
 floor_record=$(headless floor-record setsid -w env -u COMSPEC "$build/read_floor" "$work/big")
-floor_block=$(headless floor-block setsid -w env -u COMSPEC "$build/read_floor" "$work/big" 65536)
-big=$(run_headless big)
+read -r floor_block big < <(in_turns headless-big "$runs" \
+  "setsid -w env -u COMSPEC $build/read_floor $work/big 65536" \
+  "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/big $tallyup")
 echo "read_floor, one record per read  $(ms "$floor_record")"
 echo "read_floor, 64 KiB per read      $(ms "$floor_block")"
 echo "tallyup                          $(ms "$big")   $(ratio "$big" "$floor_block") the block floor"
 
 echo
 echo "== headless, 20,000,000 records: 10 M files in one area, 10 M users (median of 5)"
-runs_before=$runs
-runs=5
-floor_20m=$(headless floor-20m setsid -w env -u COMSPEC "$build/read_floor" "$work/mem10m" 65536)
-big_20m=$(run_headless mem10m)
-runs=$runs_before
+read -r floor_20m big_20m < <(in_turns headless-20m 5 \
+  "setsid -w env -u COMSPEC $build/read_floor $work/mem10m 65536" \
+  "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/mem10m $tallyup")
 echo "read_floor, 64 KiB per read      $(ms "$floor_20m")"
 echo "tallyup                          $(ms "$big_20m")   $(ratio "$big_20m" "$floor_20m") the block floor"
 
@@ -182,12 +196,9 @@ fi
 if want bridge && [ -x "$bridge" ] && command -v dosbox >/dev/null; then
   echo
   echo "== the whole run through tallyup-dosbox, bundled sample board (median of 5)"
-  runs_before=$runs
-  runs=5
-  alone=$(headless bridge-none setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/sample" "$tallyup")
-  through=$(headless bridge-sample setsid -w env "COMSPEC=$bridge" "TALLYUP_DRIVE=$work/sample" \
-    "$tallyup")
-  runs=$runs_before
+  read -r alone through < <(in_turns bridge-sample 5 \
+    "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/sample $tallyup" \
+    "setsid -w env COMSPEC=$bridge TALLYUP_DRIVE=$work/sample $tallyup")
   echo "without COMSPEC                  $(ms "$alone")"
   echo "COMSPEC=tallyup-dosbox           $(ms "$through")"
 fi
