@@ -1,6 +1,7 @@
 // A program run in a real terminal: a detached tmux session of its own (its
-// own server socket, so parallel tests never meet), read back with
-// capture-pane. The server is killed when the pane goes.
+// own server socket in a folder of its own, so parallel tests never meet),
+// read back with capture-pane. The server is killed and its folder removed
+// when the pane goes.
 #pragma once
 
 #include <string>
