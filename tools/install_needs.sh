@@ -12,6 +12,7 @@ needs='
 cmake                       tests demo  command cmake
 ninja-build                 tests demo  command ninja
 g++                         tests demo  command g++
+libtinfo-dev                tests demo  file /usr/include/term.h
 tmux                        tests       command tmux
 libgtest-dev                tests       file /usr/include/gtest/gtest.h
 g++-mingw-w64-x86-64-posix  tests       command x86_64-w64-mingw32-g++-posix

@@ -223,7 +223,8 @@ const ScreenModel& screenModelCounts() { return screen; }
 
 void watchBreak() { checkBreak(); }
 
-void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror) {
+void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror, int windowColumns,
+                   int windowRows) {
   heldNumber.held = false;
   screen.columns = clampSize(columns, kDefaultColumns, kMaxColumns);
   screen.rows = clampSize(rows, kDefaultRows, kMaxRows);
@@ -235,16 +236,20 @@ void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror)
   screen.clearPending = false;
   screen.bellsPending = 0;
   ++screen.edits;  // a new screen: nothing drawn before counts
-  startRenderer(mirror == Mirror::kHostScreen);
+  startRenderer(mirror, windowColumns > 0 ? windowColumns : screen.columns,
+                windowRows > 0 ? windowRows : screen.rows);
   opened = true;
   core::closeOnExit(closeConsole);
 }
 
 void openConsole() {
-  platform::ScreenInfo info{kDefaultColumns, kDefaultRows, kStartAttribute};
-  bool hasScreen = platform::openScreen(&info);
-  openConsoleOn(info.columns, info.rows, hasScreen ? info.attribute : kStartAttribute,
-                hasScreen ? Mirror::kHostScreen : Mirror::kNone);
+  platform::ScreenInfo info{kDefaultColumns, kDefaultRows, kStartAttribute, true};
+  const bool hasScreen = platform::openScreen(&info);
+  const Mirror mirror = !hasScreen         ? Mirror::kNone
+                        : info.addressable ? Mirror::kHostScreen
+                                           : Mirror::kHostLines;
+  openConsoleOn(kDefaultColumns, kDefaultRows, hasScreen ? info.attribute : kStartAttribute, mirror,
+                info.columns, info.rows);
 }
 
 void closeConsole() {
@@ -252,7 +257,7 @@ void closeConsole() {
   opened = false;
   settle();
   renderChanges(screen);
-  finishRenderer();
+  finishRenderer(screen);
 }
 
 void presentConsole() {

@@ -136,6 +136,14 @@ int TmuxPane::cursorRow() const { return std::stoi(tmux("display -p '#{cursor_y}
 
 void TmuxPane::sendKey(const std::string& key) const { tmux("send-keys " + key); }
 
+void TmuxPane::pipeOutputTo(const std::string& path) const {
+  tmux("pipe-pane -o " + shellQuoted("cat >> " + shellQuoted(path)));
+}
+
+void TmuxPane::resize(int columns, int rows) const {
+  tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
 bool TmuxPane::waitForFile(const std::string& path, double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < deadline) {

@@ -17,7 +17,7 @@
 #include "console/screen_model.h"
 #include "core/run.h"
 #include "platform/platform.h"
-#include "platform/posix/ansi_encoder.h"
+#include "platform/posix/terminal_encoder.h"
 #include "support/child_process.h"
 
 using namespace console;
@@ -125,10 +125,15 @@ TEST(UserRow, RowsDrawnAsARunEqualRowsDrawnOneByOne) {
   }
 }
 
-// The text the terminal is sent, its escape sequences taken out.
+// The text the terminal is sent, its escape sequences (CSI sequences,
+// character set choices) and shift-ins taken out.
 std::string withoutSequences(const std::string& bytes) {
   std::string text;
   for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '(') {
+      at += 2;
+      continue;
+    }
     if (bytes[at] == '\x1b' && at + 1 < bytes.size() && bytes[at + 1] == '[') {
       at += 2;
       while (at < bytes.size() &&
@@ -137,19 +142,22 @@ std::string withoutSequences(const std::string& bytes) {
       }
       continue;
     }
+    if (bytes[at] == '\x0f') continue;
     text += bytes[at];
   }
   return text;
 }
 
-// The console on an 80 x 25 terminal whose bytes go to standard output, in a
-// child; `body` draws after the banner.
+// The console on an 80 x 25 xterm-256color terminal in UTF-8 whose bytes go
+// to standard output, in a child; `body` draws after the banner.
 testing_support::ChildOutcome drawInChild(const std::function<void()>& body) {
   return testing_support::runInChild([&body] {
     platform::installBreakHandler();
-    platform::startAnsiEncoder(
+    platform::TerminalAbilities abilities;
+    platform::readTerminalAbilities("xterm-256color", STDOUT_FILENO, &abilities);
+    platform::startTerminalEncoder(
         [](const char* bytes, std::size_t count) { platform::writeStandardOutput(bytes, count); },
-        80);
+        abilities, text::CodeSet::kUtf8, 80);
     openConsoleOn(80, 25, 0x07, Mirror::kHostScreen);
     showBanner();
     body();
