@@ -33,6 +33,13 @@ void createBulletin(BulletinWriter& writer, const char* dosPath) {
   }
 }
 
+void createPassingFile(BulletinWriter& writer, const char* dosPath) {
+  writer.buffered = 0;
+  if (std::uint16_t error = platform::beginPassingOutput(dosPath, &writer.file)) {
+    core::failRun(error, core::kSiteWriterCreate);
+  }
+}
+
 void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
   while (count > 0) {
     std::size_t room = sizeof writer.buffer - writer.buffered;

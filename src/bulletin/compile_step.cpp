@@ -20,7 +20,9 @@ char interpreterPath[256];                ///< the same, zero-terminated for the
 
 // The compiler's name, one blank, the script's path without its extension.
 void writeBatchFile() {
-  createBulletin(batch, board::kBatchPath);
+  // Deleted again at the end of the step: whole when the interpreter reads
+  // it, but not worth a wait for the disk.
+  createPassingFile(batch, board::kBatchPath);
   appendText(batch, "@echo off");
   appendLineEnd(batch);
   appendText(batch, board::kCompileCommand);

@@ -76,6 +76,7 @@ std::uint16_t closeHandle(Handle handle);
 struct OutputFile {
   Handle handle = kNoHandle;
   bool inPlace = false;
+  bool durable = true;  ///< on the disk before it takes the file's place
   char finalPath[kHostPathRoom];
   char tempPath[kHostPathRoom];
 };
@@ -87,6 +88,12 @@ struct OutputFile {
 /// temporaries beside the file that ended runs left are removed first. Called
 /// while the board's lock is held, so no live run's temporary is among them.
 std::uint16_t beginOutput(const char* dosPath, OutputFile* file);
+
+/// Starts replacing a file that lives only a moment (the batch file, which
+/// the compile step deletes again), as beginOutput does and with its error
+/// numbers, the same temporary, never through a link, and renamed into place
+/// whole; only it is not waited onto the disk first.
+std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file);
 
 /// Appends bytes; 101 when the host takes fewer than given (a full disk).
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count);

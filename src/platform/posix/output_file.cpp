@@ -168,6 +168,7 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   static char directory[kHostPathRoom];
   file->handle = kNoHandle;
   file->inPlace = false;
+  file->durable = true;
   file->tempPath[0] = '\0';
   if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
 
@@ -192,6 +193,12 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   return takeOverOwnerAndMode(file, exists ? &info : nullptr);
 }
 
+std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file) {
+  std::uint16_t error = beginOutput(dosPath, file);
+  file->durable = false;
+  return error;
+}
+
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
   ssize_t written;
@@ -206,7 +213,8 @@ std::uint16_t finishOutput(OutputFile* file) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
   int fd = static_cast<int>(file->handle);
   std::uint16_t error = 0;
-  if (!file->inPlace && fdatasync(fd) != 0) error = dosErrorFromErrno(errno, Transfer::kWrite);
+  if (!file->inPlace && file->durable && fdatasync(fd) != 0)
+    error = dosErrorFromErrno(errno, Transfer::kWrite);
   if (close(fd) != 0 && error == 0 && errno != EINTR) {
     error = dosErrorFromErrno(errno, Transfer::kWrite);
   }

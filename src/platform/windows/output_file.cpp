@@ -136,12 +136,12 @@ std::uint16_t inspectExisting(wchar_t* final, Existing* existing) {
 // Puts the temporary in the place of the final file. An earlier file is
 // replaced the Windows way, which keeps its security, attributes and creation
 // time; a new one is simply renamed into place.
-bool putInPlace() {
+bool putInPlace(bool durable) {
   if (GetFileAttributesW(finalWide) != INVALID_FILE_ATTRIBUTES) {
     return ReplaceFileW(finalWide, tempWide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                         nullptr) != 0;
   }
-  return MoveFileExW(tempWide, finalWide, MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExW(tempWide, finalWide, durable ? MOVEFILE_WRITE_THROUGH : 0) != 0;
 }
 
 std::uint16_t openInPlace(OutputFile* file) {
@@ -164,6 +164,7 @@ std::uint16_t openInPlace(OutputFile* file) {
 std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   file->handle = kNoHandle;
   file->inPlace = false;
+  file->durable = true;
   file->tempPath[0] = '\0';
   file->finalPath[0] = '\0';
   if (!dosPathToWide(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
@@ -208,6 +209,12 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   return 0;
 }
 
+std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file) {
+  std::uint16_t error = beginOutput(dosPath, file);
+  file->durable = false;
+  return error;
+}
+
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
   DWORD written = 0;
@@ -221,7 +228,8 @@ std::uint16_t finishOutput(OutputFile* file) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
   HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
   std::uint16_t error = 0;
-  if (!file->inPlace && !FlushFileBuffers(handle)) error = lastDosError(Transfer::kWrite);
+  if (!file->inPlace && file->durable && !FlushFileBuffers(handle))
+    error = lastDosError(Transfer::kWrite);
   if (!CloseHandle(handle) && error == 0) error = lastDosError(Transfer::kWrite);
   file->handle = kNoHandle;
   if (error == 0 && !file->inPlace) {
@@ -230,7 +238,7 @@ std::uint16_t finishOutput(OutputFile* file) {
       error = kDosPathNotFound;
     } else {
       AcquireSRWLockExclusive(&temporaryLock);
-      if (!putInPlace()) {
+      if (!putInPlace(file->durable)) {
         error = lastDosError(Transfer::kNone);
       } else {
         temporaryLive = false;
