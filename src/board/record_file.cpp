@@ -13,9 +13,7 @@ namespace {
 
 /// The most of a record file's path that reaches the operating system.
 constexpr std::size_t kPathLimit = 79;
-
-/// The cut path as the platform gets it.
-char openPath[kPathLimit + 1];
+static_assert(sizeof RecordFile::path == kPathLimit + 1);
 
 }  // namespace
 
@@ -28,17 +26,17 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   }
   std::size_t length = 0;
   while (length < kPathLimit && path[length] != '\0') {
-    openPath[length] = path[length];
+    file.path[length] = path[length];
     ++length;
   }
-  openPath[length] = '\0';
+  file.path[length] = '\0';
 
   platform::Handle handle;
-  if (std::uint16_t status = platform::openExisting(openPath, &handle)) {
+  if (std::uint16_t status = platform::openExisting(file.path, &handle)) {
     // A file the host cannot open for its size is there all the same: taken
     // as missing, its records would be counted as none.
     if (status == platform::kDosShortRead)
-      core::failRun(platform::kDosShortRead, core::kSiteRecordOpen);
+      core::failRun(platform::kDosShortRead, core::kSiteRecordOpen, file.path);
     return status;
   }
   file.handle = handle;
@@ -54,7 +52,7 @@ std::int64_t recordCount(RecordFile& file) {
     core::failRun(platform::kDosFileNotOpen, core::kSiteRecordLength);
   std::int64_t length = 0;
   if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
-    core::failRun(error, core::kSiteRecordLength);
+    core::failRun(error, core::kSiteRecordLength, file.path);
   }
   return length / file.recordSize;
 }
@@ -76,7 +74,7 @@ void readBlock(RecordFile& file, std::int64_t first) {
   if (first >= 0) {
     if (std::uint16_t error =
             platform::readAt(file.handle, first * file.recordSize, file.block, room, &got)) {
-      core::failRun(error, core::kSiteRecordRead);
+      core::failRun(error, core::kSiteRecordRead, file.path);
     }
   }
   file.blockFirst = first;
@@ -91,7 +89,9 @@ const std::uint8_t* readRecordInPlace(RecordFile& file) {
   const std::int64_t index = file.nextIndex;
   if (index < file.blockFirst || index >= file.blockFirst + file.blockCount) {
     readBlock(file, index);
-    if (file.blockCount == 0) core::failRun(platform::kDosShortRead, core::kSiteRecordRead);
+    if (file.blockCount == 0) {
+      core::failRun(platform::kDosShortRead, core::kSiteRecordRead, file.path);
+    }
   }
   file.nextIndex = index + 1;
   return file.block + (index - file.blockFirst) * file.recordSize;
@@ -107,7 +107,7 @@ void closeRecordFile(RecordFile& file) {
   platform::Handle handle = file.handle;
   file.handle = platform::kNoHandle;
   if (std::uint16_t error = platform::closeHandle(handle))
-    core::failRun(error, core::kSiteRecordClose);
+    core::failRun(error, core::kSiteRecordClose, file.path);
 }
 
 }  // namespace board
