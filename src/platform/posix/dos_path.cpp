@@ -134,7 +134,7 @@ const char* driveFolder() {
   return driveRoot;
 }
 
-std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath) {
+std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath, bool fresh) {
   static Component parts[kMaxComponents];
   static char currentDirectory[kHostPathRoom];
   int count = 0;
@@ -162,7 +162,8 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath)
     bool last = i == count - 1;
     // A file about to be created is looked for afresh: the program's own
     // files come and go in their directories.
-    bool found = appendMatch(hostPath, &used, parts[i], !(last && use == PathUse::kNewFile));
+    bool found =
+        appendMatch(hostPath, &used, parts[i], !fresh && !(last && use == PathUse::kNewFile));
     if (!last || use == PathUse::kDirectory) {
       if (!found || !isDirectory(hostPath)) {
         appendRest(hostPath, &used, parts, i + 1, count);
