@@ -33,8 +33,8 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"missing area list", [](board::Board& b) { b.hasAreaList = false; },
-     [](const TempDrive&) {}, 1,
+    {"missing area list", [](board::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
+     1,
      [](const std::string& d) {
        return "tallyup: cannot open the area list " + d +
               "/vandor/brixdata/filebase.dat: no such file (DOS error 2)\n";
@@ -79,8 +79,7 @@ Screen runInPane(const TempDrive& drive, const TempDrive& scratch, const std::st
                 shellQuoted(status) + "\nexec sleep 600\n");
   EXPECT_TRUE(TmuxPane::waitForFile(status, 60)) << "tallyup did not end";
   std::string code = readFile(status);
-  return {code.empty() ? -1 : std::stoi(code), pane.cells(), pane.cursorColumn(),
-          pane.cursorRow()};
+  return {code.empty() ? -1 : std::stoi(code), pane.cells(), pane.cursorColumn(), pane.cursorRow()};
 }
 
 bool sameCells(const std::vector<std::vector<PaneCell>>& a,

@@ -31,15 +31,15 @@ board::Board smallBoard() {
 
 const BulletinValues kWhole{"Ann Avery", "Bob Burns", "Bob Burns", "TWO.ZIP", 3, 3, " K", 13, 1};
 // Area one left out: its three downloads and two files are not counted.
-const BulletinValues kWithoutAreaOne{"Ann Avery", "Bob Burns", "Bob Burns", "THREE.ARJ", 1, 500,
-                                     " bytes",    1,           1};
+const BulletinValues kWithoutAreaOne{
+    "Ann Avery", "Bob Burns", "Bob Burns", "THREE.ARJ", 1, 500, " bytes", 1, 1};
 const BulletinValues kWithoutAreaOneOrUsers{"", "", "", "THREE.ARJ", 1, 500, " bytes", 1, 1};
 
 struct Case {
   const char* what;
-  std::function<void(board::Board&)> shape;            ///< the board as written
-  std::function<void(const TempDrive&)> afterwards;    ///< changes once written
-  std::string driveBelow;                              ///< TALLYUP_DRIVE below the folder
+  std::function<void(board::Board&)> shape;          ///< the board as written
+  std::function<void(const TempDrive&)> afterwards;  ///< changes once written
+  std::string driveBelow;                            ///< TALLYUP_DRIVE below the folder
   int exitCode;
   std::string standardOutput;
   std::function<std::string(const std::string& drive)> standardError;
@@ -49,8 +49,8 @@ struct Case {
 const Case kCases[] = {
     {"a successful run says nothing", [](board::Board&) {}, [](const TempDrive&) {}, "", 0, "",
      [](const std::string&) { return std::string(); }, kWhole},
-    {"missing area list", [](board::Board& b) { b.hasAreaList = false; },
-     [](const TempDrive&) {}, "", 1, "",
+    {"missing area list", [](board::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
+     "", 1, "",
      [](const std::string& d) {
        return "tallyup: cannot open the area list " + d +
               "/vandor/brixdata/filebase.dat: no such file (DOS error 2)\n";
@@ -92,8 +92,8 @@ const Case kCases[] = {
      },
      "", 0, "",
      [](const std::string& d) {
-       return "tallyup: warning: skipped the file list " + d + "/vandor/files/one.mdb: " +
-              kAccess + " (DOS error 5)\ntallyup: warning: skipped the user file " + d +
+       return "tallyup: warning: skipped the file list " + d + "/vandor/files/one.mdb: " + kAccess +
+              " (DOS error 5)\ntallyup: warning: skipped the user file " + d +
               "/vandor/brixdata/brixuser.dat: " + kAccess + " (DOS error 5)\n";
      },
      kWithoutAreaOneOrUsers},

@@ -2,8 +2,11 @@
 // step (SIGSTOP, a hung terminal) no longer holds every later run for ever.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -50,11 +53,11 @@ struct Holder {
   Holder() {
     board::writeBoard(drive.path(), smallBoard());
     thread = std::thread([this] {
-      result = runTallyup({.drive = drive.path(),
-                           .environment = {"COMSPEC=" + fakeInterpreter(),
-                                           "FAKE_LOG=" + scratch.at("holder.log"),
-                                           "FAKE_WAIT_DIR=" + waits.path()},
-                           .timeoutSeconds = 60});
+      result = runTallyup(
+          {.drive = drive.path(),
+           .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + scratch.at("holder.log"),
+                           "FAKE_WAIT_DIR=" + waits.path()},
+           .timeoutSeconds = 60});
     });
     std::string ready;
     for (int i = 0; i < 400 && (ready.empty() || ready.back() != '\n'); ++i) {
@@ -150,6 +153,50 @@ TEST(LockWait, TheLimitsValueIsReadAsWholeSeconds) {
             "tallyup: warning: TALLYUP_LOCK_TIMEOUT=2.5\\x1b is not a whole number of seconds: "
             "600 used\n" +
                 holder.waitingLine());
+}
+
+// A graphics folder that its user may write but not read (mode 333) still
+// serialises the runs: the second one waits for the first, here until its
+// limit, where before it went on at once beside it.
+TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run tallyup as another user";
+  TempDrive drive, scratch, waits;
+  board::writeBoard(drive.path(), smallBoard());
+  for (const std::string& folder : {drive.path(), scratch.path(), waits.path()}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+    }
+    chmod(folder.c_str(), 0777);
+  }
+  chmod(drive.at("vandor/english/graphics").c_str(), 0333);
+  auto asNobody = [&](const std::string& log, std::vector<std::string> more) {
+    RunOptions options{
+        .drive = drive.path(),
+        .arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", tallyupBinary()},
+        .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + log},
+        .program = "/usr/bin/setpriv",
+        .timeoutSeconds = 60};
+    options.environment.insert(options.environment.end(), more.begin(), more.end());
+    return options;
+  };
+
+  RunResult first;
+  std::thread holder([&] {
+    first = runTallyup(asNobody(scratch.at("first.log"), {"FAKE_WAIT_DIR=" + waits.path()}));
+  });
+  std::string ready;
+  for (int i = 0; i < 400 && (ready.empty() || ready.back() != '\n'); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ready = readFile(waits.at("ready"));
+  }
+  auto second = runTallyup(asNobody(scratch.at("second.log"), {"TALLYUP_LOCK_TIMEOUT=1"}));
+  board::writeFile(waits.at("go"), {});
+  holder.join();
+  ASSERT_FALSE(ready.empty()) << "the first run never reached its compile step";
+  EXPECT_EQ(first.exitCode, 0) << first.standardOutput << first.standardError;
+  EXPECT_EQ(second.exitCode, 32) << "the second run went on beside the first";
+  EXPECT_EQ(second.standardOutput, "Runtime error 032 at 0031:0001.\r\n");
+  EXPECT_TRUE(readInterpreterLog(scratch.at("second.log")).empty());
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <chrono>
 #include <thread>
 
 #include "board/board_writer.h"
@@ -73,10 +73,10 @@ TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
       std::filesystem::rename(drive + "/vandor/outside/Two.mdb", files + "Two.mdb");
       std::ofstream(scratch.at("pause/go")) << "go";
     });
-    auto run = runTallyup({.drive = drive,
-                           .environment = {"LD_PRELOAD=" TALLYUP_PAUSE_IO,
-                                           "PAUSE_IO_SUFFIX=/One.mdb",
-                                           "PAUSE_IO_DIR=" + scratch.at("pause")}});
+    auto run =
+        runTallyup({.drive = drive,
+                    .environment = {"LD_PRELOAD=" TALLYUP_PAUSE_IO, "PAUSE_IO_SUFFIX=/One.mdb",
+                                    "PAUSE_IO_DIR=" + scratch.at("pause")}});
     mover.join();
     std::ofstream(scratch.at("exit")) << run.exitCode;
     std::ofstream(scratch.at("stderr")) << run.standardError;

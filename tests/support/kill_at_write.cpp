@@ -25,8 +25,8 @@ std::string pathOf(pid_t process, unsigned long long fd) {
 
 }  // namespace
 
-KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth,
-                      int signal, int asUser) {
+KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth, int signal,
+                      int asUser) {
   std::vector<std::string> environmentText;
   if (!options.drive.empty()) environmentText.push_back("TALLYUP_DRIVE=" + options.drive);
   environmentText.insert(environmentText.end(), options.environment.begin(),

@@ -168,8 +168,9 @@ std::uint16_t reserveInPlace(int fd, off_t size) {
 std::uint16_t replaceInPlace(int fd) {
   const off_t kept = inPlaceUsed;
   if (kept > inPlaceOldSize) {
-    std::uint16_t error = writeAllAt(fd, inPlaceBytes + inPlaceOldSize,
-                                     static_cast<std::size_t>(kept - inPlaceOldSize), inPlaceOldSize);
+    std::uint16_t error =
+        writeAllAt(fd, inPlaceBytes + inPlaceOldSize,
+                   static_cast<std::size_t>(kept - inPlaceOldSize), inPlaceOldSize);
     if (error != kDosOk) {
       ftruncate(fd, inPlaceOldSize);
       return error;
