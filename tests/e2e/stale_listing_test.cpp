@@ -76,7 +76,8 @@ TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
     auto run =
         runTallyup({.drive = drive,
                     .environment = {"LD_PRELOAD=" TALLYUP_PAUSE_IO, "PAUSE_IO_SUFFIX=/One.mdb",
-                                    "PAUSE_IO_DIR=" + scratch.at("pause")}});
+                                    "PAUSE_IO_DIR=" + scratch.at("pause"),
+                                    "ASAN_OPTIONS=verify_asan_link_order=0"}});
     mover.join();
     std::ofstream(scratch.at("exit")) << run.exitCode;
     std::ofstream(scratch.at("stderr")) << run.standardError;
