@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,6 +108,9 @@ unsigned char inPlaceBytes[kInPlaceRoom];
 std::uint32_t inPlaceUsed = 0;
 off_t inPlaceOldSize = 0;
 off_t inPlaceReserved = 0;
+// The file size limit (ulimit -f) at the open: a write past it fails as a
+// full disk does, before the old bytes are touched.
+off_t inPlaceLimit = 0;
 bool reservingWorks = true;
 // Past the buffer's room the bytes go straight to the file, signals held.
 bool inPlaceStreaming = false;
@@ -121,6 +125,10 @@ std::uint16_t openInPlace(OutputFile* file) {
   struct stat info;
   inPlaceOldSize = fstat(fd, &info) == 0 ? info.st_size : 0;
   inPlaceReserved = inPlaceOldSize;
+  struct rlimit limit;
+  inPlaceLimit = getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                     ? static_cast<off_t>(limit.rlim_cur)
+                     : -1;
   inPlaceUsed = 0;
   inPlaceStreaming = false;
   inPlaceWritten = 0;
@@ -146,6 +154,7 @@ std::uint16_t writeAllAt(int fd, const unsigned char* bytes, std::size_t count, 
 // as it is, so that a full disk is found now; where the host cannot reserve,
 // the close writes the new end first instead.
 std::uint16_t reserveInPlace(int fd, off_t size) {
+  if (inPlaceLimit >= 0 && size > inPlaceLimit) return kDosShortWrite;
 #if defined(__linux__)
   if (!reservingWorks || size <= inPlaceReserved) return kDosOk;
   if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) {
