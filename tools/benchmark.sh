@@ -74,31 +74,36 @@ run_headless() {  # board -> median seconds of tallyup with no terminal
   headless "headless-$1" setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$1" "$tallyup"
 }
 
+# The terminal the pane figures are for: today's usual one, in UTF-8.
+pane_terminal="TERM=xterm-256color LANG=C.UTF-8"
+
 # tallyup timed by hyperfine inside a detached 80 x 25 tmux pane: the
 # program draws on that pane's terminal.
 run_pane() {  # board -> median seconds
-  local json=$work/pane-$1.json socket=tallyup-bench-$$
+  local json=$work/pane-$1.json socket=$work/tmux-bench.socket
   rm -f "$json"
-  tmux -L "$socket" new-session -d -x 80 -y 25 \
+  tmux -S "$socket" new-session -d -x 80 -y 25 \
     "hyperfine -N -w 2 -r $runs --style none --export-json $json \
-      'env -u COMSPEC TALLYUP_DRIVE=$work/$1 $tallyup' >/dev/null 2>&1; \
-     tmux -L $socket wait-for -S done"
-  tmux -L "$socket" wait-for done
-  tmux -L "$socket" kill-server 2>/dev/null || true
+      'env -u COMSPEC $pane_terminal TALLYUP_DRIVE=$work/$1 $tallyup' >/dev/null 2>&1; \
+     tmux -S $socket wait-for -S done"
+  tmux -S "$socket" wait-for done
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  rm -f "$socket"
   median "$json"
 }
 
 # Bytes one run sends to an 80 x 25 tmux pane, as tmux's pipe-pane sees them.
 pane_bytes() {  # board -> bytes
-  local out=$work/bytes-$1 socket=tallyup-bytes-$$
+  local out=$work/bytes-$1 socket=$work/tmux-bytes.socket
   rm -f "$out"
-  tmux -L "$socket" new-session -d -x 80 -y 25 \
-    "tmux -L $socket wait-for go; env -u COMSPEC TALLYUP_DRIVE=$work/$1 $tallyup; \
-     sleep 0.3; tmux -L $socket wait-for -S done"
-  tmux -L "$socket" pipe-pane -o "cat > $out"
-  tmux -L "$socket" wait-for -S go
-  tmux -L "$socket" wait-for done
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  tmux -S "$socket" new-session -d -x 80 -y 25 \
+    "tmux -S $socket wait-for go; env -u COMSPEC $pane_terminal TALLYUP_DRIVE=$work/$1 $tallyup; \
+     sleep 0.3; tmux -S $socket wait-for -S done"
+  tmux -S "$socket" pipe-pane -o "cat > $out"
+  tmux -S "$socket" wait-for -S go
+  tmux -S "$socket" wait-for done
+  tmux -S "$socket" kill-server 2>/dev/null || true
+  rm -f "$socket"
   stat -c %s "$out"
 }
 

@@ -12,6 +12,7 @@ needs='
 cmake                       tests demo  command cmake
 ninja-build                 tests demo  command ninja
 g++                         tests demo  command g++
+libtinfo-dev                tests demo  file /usr/include/term.h
 tmux                        tests       command tmux
 libgtest-dev                tests       file /usr/include/gtest/gtest.h
 g++-mingw-w64-x86-64-posix  tests       command x86_64-w64-mingw32-g++-posix
@@ -21,13 +22,28 @@ dosbox                      tests       command dosbox
 dpkg-dev                    tests       command dpkg-shlibdeps
 file                        tests       command file
 clang                       tests       command clang++
-libclang-rt-14-dev          tests       glob /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+lintian                     tests       command lintian
+systemd                     tests       command systemd-analyze
+strace                      tests       command strace
 g++-i686-linux-gnu          tests       command i686-linux-gnu-g++
 g++-s390x-linux-gnu         tests       command s390x-linux-gnu-g++
 g++-arm-linux-gnueabihf     tests       command arm-linux-gnueabihf-g++
 qemu-user                   tests       command qemu-s390x
 libc6-i386                  tests       file /lib/ld-linux.so.2
 '
+
+# The fuzzers' runtime: a package of its own on some releases, named for
+# clang's major version (libclang-rt-14-dev), part of clang's on others.
+fuzzer_runtime=/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+runtime_package() {
+  local major
+  major=$(clang++ --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\)\..*/\1/p' | head -1)
+  [ -n "$major" ] ||
+    major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -1)
+  [ -n "$major" ] && apt-cache show "libclang-rt-$major-dev" >/dev/null 2>&1 &&
+    echo "libclang-rt-$major-dev"
+  return 0
+}
 
 missing=()
 while read -r package rest; do
@@ -47,18 +63,22 @@ while read -r package rest; do
   missing+=("$package")
 done <<<"$needs"
 
-[ ${#missing[@]} -gt 0 ] || exit 0
+need_runtime=no
+[ "$profile" = tests ] && ! compgen -G "$fuzzer_runtime" >/dev/null && need_runtime=yes
+[ ${#missing[@]} -gt 0 ] || [ "$need_runtime" = yes ] || exit 0
 
 if [ "$EUID" = 0 ]; then
   as_root=(env)
 elif command -v sudo >/dev/null 2>&1; then
   as_root=(sudo env)
 else
+  [ "$need_runtime" = yes ] && missing+=($(runtime_package))
   echo "$0: these packages are missing; as root, run:" >&2
   echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
-echo "== installing ${missing[*]}"
 "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update
+[ "$need_runtime" = yes ] && missing+=($(runtime_package))
+echo "== installing ${missing[*]}"
 "${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
   "${missing[@]}"

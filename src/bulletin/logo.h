@@ -10,7 +10,8 @@ namespace bulletin {
 inline constexpr std::size_t kLogoRows = 6;
 inline constexpr std::size_t kLogoWidth = 75;
 
-/// The version text that follows the last row at once.
+/// The version text that follows the last row at once: the original DOS
+/// program's version, kept as it was drawn (the port's own is in version.h).
 inline constexpr char kLogoVersion[] = "v1.1";
 
 namespace logo_detail {

@@ -19,6 +19,7 @@ constexpr const char* kFixedLines[] = {
     "STY,0",
     "MON,139,12,560,224,437,348,15,136,BOSSFONT,TALLYUP",
     "BOR,21,63,63",
+    // v1.1 is the original DOS program's version, kept as it was drawn.
     "BIT,20,5,SYS_7X16,TALLYUP v1.1",
     nullptr,  // the copyright line
     "BOR,42,0,42",

@@ -176,7 +176,8 @@ const ScreenModel& screenModel() { return screen; }
 
 void watchBreak() { checkBreak(); }
 
-void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror) {
+void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror, int windowColumns,
+                   int windowRows) {
   screen.columns = clampSize(columns, kDefaultColumns, kMaxColumns);
   screen.rows = clampSize(rows, kDefaultRows, kMaxRows);
   screen.cursorColumn = 1;
@@ -187,23 +188,27 @@ void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror)
   screen.clearPending = false;
   screen.bellsPending = 0;
   ++screen.edits;  // a new screen: nothing drawn before counts
-  startRenderer(mirror == Mirror::kHostScreen);
+  startRenderer(mirror, windowColumns > 0 ? windowColumns : screen.columns,
+                windowRows > 0 ? windowRows : screen.rows);
   opened = true;
   core::closeOnExit(closeConsole);
 }
 
 void openConsole() {
-  platform::ScreenInfo info{kDefaultColumns, kDefaultRows, kStartAttribute};
-  bool hasScreen = platform::openScreen(&info);
-  openConsoleOn(info.columns, info.rows, hasScreen ? info.attribute : kStartAttribute,
-                hasScreen ? Mirror::kHostScreen : Mirror::kNone);
+  platform::ScreenInfo info{kDefaultColumns, kDefaultRows, kStartAttribute, true};
+  const bool hasScreen = platform::openScreen(&info);
+  const Mirror mirror = !hasScreen         ? Mirror::kNone
+                        : info.addressable ? Mirror::kHostScreen
+                                           : Mirror::kHostLines;
+  openConsoleOn(kDefaultColumns, kDefaultRows, hasScreen ? info.attribute : kStartAttribute, mirror,
+                info.columns, info.rows);
 }
 
 void closeConsole() {
   if (!opened) return;
   opened = false;
   renderChanges(screen);
-  finishRenderer();
+  finishRenderer(screen);
 }
 
 void presentConsole() {

@@ -14,9 +14,10 @@ namespace console {
 
 // ---------------------------------------------------------------- start and end
 
-/// Console start: the screen's size and the attribute found at start, break
-/// watching on. Nothing is drawn. The console's close is handed to the exit
-/// path (core::closeOnExit), so every end of the run closes it.
+/// Console start: an 80 x 25 screen in the attribute found at start, shown in
+/// the host's window whatever its size; break watching on. Nothing is drawn.
+/// The console's close is handed to the exit path (core::closeOnExit), so
+/// every end of the run closes it.
 void openConsole();
 
 /// Console close: pending output is shown, the terminal's modes go back;

@@ -9,11 +9,12 @@
 
 namespace console {
 
-/// The largest screen the model holds; a bigger terminal uses this much of it.
+/// The largest screen the model holds (the console opens 80 x 25; a model of
+/// another size is for tests).
 inline constexpr int kMaxColumns = 512;
 inline constexpr int kMaxRows = 256;
 
-/// The size used when the terminal's cannot be told.
+/// The console's screen, whatever the size of the window that shows it.
 inline constexpr int kDefaultColumns = 80;
 inline constexpr int kDefaultRows = 25;
 
@@ -56,12 +57,16 @@ inline ScreenCell screenCell(int column, int row) {
   return screenModel().cells[row - 1][column - 1];
 }
 
-/// Whether the model is mirrored on the host's screen.
-enum class Mirror { kNone, kHostScreen };
+/// Whether the model is mirrored on the host's screen, cell by cell or, where
+/// the screen cannot place its cursor, as plain lines.
+enum class Mirror { kNone, kHostScreen, kHostLines };
 
 /// Starts the console on a screen of the given size and start attribute,
-/// rendering to the host's screen or nowhere, and hands its close to the exit
-/// path. openConsole calls it with the screen's size; tests call it directly.
-void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror);
+/// rendering to the host's screen (a window of the given size; 0 for the
+/// screen's own) or nowhere, and hands its close to the exit path.
+/// openConsole calls it with 80 x 25 and the window's size; tests call it
+/// directly.
+void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror,
+                   int windowColumns = 0, int windowRows = 0);
 
 }  // namespace console

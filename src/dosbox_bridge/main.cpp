@@ -7,8 +7,8 @@
 // not be started, or ended before the command line returned); 2 refused (a
 // setting, the arguments or the current directory); 3 ended at the time
 // limit; 4 it returned with ERRORLEVEL 1 or above. Ended by SIGINT, SIGTERM or SIGHUP, it ends
-// DOSBox and then itself by that signal. Nothing goes to standard output; standard error gets one
-// line for each failure.
+// DOSBox and then itself by that signal. Nothing goes to standard output (but the version, asked
+// with --version); standard error gets one line for each failure.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,6 +24,7 @@
 #include "dosbox_bridge/host_text.h"
 #include "dosbox_bridge/private_folder.h"
 #include "dosbox_bridge/settings.h"
+#include "version.h"
 
 namespace {
 
@@ -179,6 +180,10 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
 }
 
 int bridge(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("tallyup-dosbox %s\n", kPackageVersion);
+    return std::fflush(stdout) == 0 ? kCompleted : kNotCompleted;
+  }
   DosRun run;
   if (int status = takeCommandLine(argc, argv, &run); status != kGoOn) return status;
   Settings settings = readSettings();

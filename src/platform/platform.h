@@ -148,23 +148,33 @@ struct ScreenCell {
   std::uint8_t attribute;
 };
 
-/// The screen's size in cells, and the PC attribute of the cell under its
-/// cursor (light grey on black, 7, where cells cannot be read back).
+/// The screen's window: its size in cells, the PC attribute of the cell under
+/// its cursor (light grey on black, 7, where cells cannot be read back), and
+/// whether it can place its cursor anywhere; one that cannot (a dumb
+/// terminal, a log) is shown plain lines.
 struct ScreenInfo {
   int columns;
   int rows;
   std::uint8_t attribute;
+  bool addressable;
 };
 
 /// Opens the screen the run is shown on (the controlling terminal or the
-/// console, never standard output) with echo off and tells its size (80 x 25
-/// when it cannot tell); false when there is none. Columns and rows below
-/// count from 0.
+/// console, never standard output) with echo off and tells its window (80 x
+/// 25 when it cannot tell); false when there is none. Columns and rows below
+/// count from 0 and are the window's.
 bool openScreen(ScreenInfo* info);
 
+/// True once after the window changed its size, with the new size.
+bool takeWindowResized(int* columns, int* rows);
+
 /// Shows `count` cells from a column of one row onwards, each in its own
-/// attribute. The cells stay within the row.
+/// attribute. The cells stay within the row and the window.
 void showCells(int column, int row, const ScreenCell* cells, int count);
+
+/// On a screen that cannot place its cursor: shows the cells' glyphs as one
+/// line of text, then a line end.
+void showLine(const ScreenCell* cells, int count);
 
 /// Blanks the whole screen in the attribute; the cursor does not move.
 void clearScreenTo(std::uint8_t attribute);

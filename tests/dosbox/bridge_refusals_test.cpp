@@ -96,6 +96,11 @@ TEST(BridgeRefusals, OneLineOnStandardErrorAndStatusTwo) {
            " cannot be read"},
       {"no /C", qzdraw, {}, {"qzcomp"}, "usage: tallyup-dosbox /C DOS-COMMAND-LINE"},
       {"nothing after /C", qzdraw, {}, {"/C"}, "usage: tallyup-dosbox /C DOS-COMMAND-LINE"},
+      {"--version with more",
+       qzdraw,
+       {},
+       {"--version", "x"},
+       "usage: tallyup-dosbox /C DOS-COMMAND-LINE"},
       {"a second line in the command",
        qzdraw,
        {},
@@ -119,6 +124,20 @@ TEST(BridgeRefusals, OneLineOnStandardErrorAndStatusTwo) {
     EXPECT_FALSE(exists(b.outer.at("dosbox.log"))) << c.what << ": DOSBox was started";
     EXPECT_TRUE(b.leftInTmp().empty()) << c.what;
   }
+}
+
+// The version is the package's, on standard output, and the bridge ends at
+// once: nothing else is read, so no setting can refuse it.
+TEST(BridgeVersion, PrintsThePackagesVersionAndEndsWell) {
+  DosboxBoard b;
+  auto result = runTallyup({.arguments = {"--version"},
+                            .environment = b.environment({"TALLYUP_DOSBOX_TIMEOUT=0"}),
+                            .currentDirectory = b.outer.path(),
+                            .program = bridgeBinary(),
+                            .timeoutSeconds = 30});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput, std::string("tallyup-dosbox ") + TALLYUP_PROJECT_VERSION + "\n");
+  EXPECT_EQ(result.standardError, "");
 }
 
 }  // namespace

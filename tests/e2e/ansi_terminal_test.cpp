@@ -22,9 +22,10 @@ using testing_support::readFile;
 using testing_support::runTallyup;
 using testing_support::TempDrive;
 
-// Runs one tmux command on the test's own server and returns what it printed.
+// Runs one tmux command on the test's own server (its socket a path in the
+// test's scratch folder) and returns what it printed.
 std::string tmux(const std::string& socket, const std::string& command) {
-  std::string line = "timeout 10 tmux -L " + socket + " -f /dev/null " + command + " 2>&1";
+  std::string line = "timeout 10 tmux -S '" + socket + "' -f /dev/null " + command + " 2>&1";
   std::string out;
   if (FILE* pipe = popen(line.c_str(), "r")) {
     char chunk[4096];
@@ -63,7 +64,7 @@ TEST(AnsiTerminal, ShowsTheAsciiBulletinsRows) {
   const std::string shown = scratch.at("tallyup.ans.utf8");
   std::ofstream(shown, std::ios::binary) << cp437ToUtf8(readFile(graphics + "tallyup.ans"));
 
-  const std::string socket = "tallyup-ansi-" + std::to_string(getpid());
+  const std::string socket = scratch.at("tmux.socket");
   tmux(socket, "new-session -d -x 80 -y 25 \"cat '" + shown + "'; sleep 60\"");
   std::vector<std::string> rows;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -33,7 +33,8 @@ board::Board smallBoard() {
 std::string paneScript(const TempDrive& drive, const TempDrive& scratch, bool denyChdir) {
   std::string program = shellQuoted(tallyupBinary());
   if (denyChdir) program = shellQuoted(TALLYUP_DENY_CHDIR) + " " + program;
-  return "env -i PATH=/usr/bin:/bin TALLYUP_DRIVE=" + shellQuoted(drive.path()) +
+  return "env -i PATH=/usr/bin:/bin " + std::string(testing_support::kTodaysTerminal) +
+         " TALLYUP_DRIVE=" + shellQuoted(drive.path()) +
          " COMSPEC=" + shellQuoted(fakeInterpreter()) +
          " FAKE_LOG=" + shellQuoted(scratch.at("interpreter.log")) +
          " FAKE_TMUX_SOCKET=\"${TMUX%%,*}\" " + program + " > " +

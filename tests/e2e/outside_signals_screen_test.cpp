@@ -78,9 +78,9 @@ int numberIn(const std::string& path) {
 // output to a file, launched so that its pid is written down first.
 std::string tallyupCommand(const TempDrive& drive, const TempDrive& scratch,
                            const std::string& environment) {
-  return "env -i PATH=/usr/bin:/bin TALLYUP_DRIVE=" + shellQuoted(drive.path()) + " " +
-         environment + " " + shellQuoted(tallyupBinary()) + " > " +
-         shellQuoted(scratch.at("stdout"));
+  return "env -i PATH=/usr/bin:/bin " + std::string(testing_support::kTodaysTerminal) +
+         " TALLYUP_DRIVE=" + shellQuoted(drive.path()) + " " + environment + " " +
+         shellQuoted(tallyupBinary()) + " > " + shellQuoted(scratch.at("stdout"));
 }
 
 // The preloaded shim that pauses the first read or write of a file whose

@@ -29,8 +29,9 @@ std::string paneScript(const std::string& drive, const std::string& scratch) {
   return "trap : INT\n"
          "i=0; while [ $i -lt 30 ]; do echo \"shell output line $i that the banner clears\"; "
          "i=$((i+1)); done\n"
-         "env -i TALLYUP_DRIVE=" +
-         shellQuoted(drive) + " " + shellQuoted(testing_support::tallyupBinary()) + " > " +
+         "env -i " +
+         std::string(testing_support::kTodaysTerminal) + " TALLYUP_DRIVE=" + shellQuoted(drive) +
+         " " + shellQuoted(testing_support::tallyupBinary()) + " > " +
          shellQuoted(scratch + "/stdout") + "\n" + "echo $? > " + shellQuoted(scratch + "/status") +
          "\nexec sleep 600\n";
 }
@@ -224,7 +225,8 @@ TEST(Screen, AFailedRunReportsAtTheCursorAndShowsNoPhaseText) {
   board::writeBoard(drive.path(), b);
 
   // Standard output is the terminal here, so the report lands on the screen.
-  TmuxPane pane("trap : INT\nclear\nenv -i TALLYUP_DRIVE=" + shellQuoted(drive.path()) + " " +
+  TmuxPane pane("trap : INT\nclear\nenv -i " + std::string(testing_support::kTodaysTerminal) +
+                " TALLYUP_DRIVE=" + shellQuoted(drive.path()) + " " +
                 shellQuoted(testing_support::tallyupBinary()) + "\necho $? > " +
                 shellQuoted(scratch.path() + "/status") + "\nexec sleep 600\n");
   ASSERT_EQ(exitStatus(scratch.path()), 3);

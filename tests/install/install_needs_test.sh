@@ -59,11 +59,12 @@ run "$work/nosudo" other demo
 [ "$(cat "$work/err")" = "$script: these packages are missing; as root, run:
   apt-get $install_line" ] || fail "without sudo: $(cat "$work/err")"
 
-# The test profile names the emulators, the cross compilers and the fuzzers'
-# compiler too (the libFuzzer runtime and the 32-bit C library are found by
-# files this machine may have).
+# The test profile names the emulators, the cross compilers, the fuzzers'
+# compiler and the package checkers too (the 32-bit C library is found by a
+# file this machine may have; the libFuzzer runtime's own package, where the
+# release has one, is looked up with apt-cache, absent here).
 run "$work/nosudo" other tests
-grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang( libclang-rt-14-dev)? g\+\+-i686-linux-gnu g\+\+-s390x-linux-gnu g\+\+-arm-linux-gnueabihf qemu-user( libc6-i386)?$' \
+grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang lintian systemd strace g\+\+-i686-linux-gnu g\+\+-s390x-linux-gnu g\+\+-arm-linux-gnueabihf qemu-user( libc6-i386)?$' \
   "$work/err" || fail "the test profile: $(cat "$work/err")"
 
 run "$work/all:$work/nosudo" other demo

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # tallyup installed as a Unix tool: `cmake --install` into a temporary prefix
-# gives exactly the programs, their manual pages and the examples, and the
-# installed programs run the sample board (compile step through DOSBox
-# included); `cpack -G DEB` packages the same files with dosbox recommended,
-# and as root the package installs with apt and is purged cleanly.
+# gives exactly the programs, their manual pages, the units and the
+# documentation, the installed programs run the sample board (compile step
+# through DOSBox included), and the files that name installed paths name the
+# prefix's. (The Debian package: package_test.sh.)
 # Usage: install_test.sh BUILD-DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -13,11 +13,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected_files="bin/tallyup
 bin/tallyup-dosbox
-share/doc/tallyup/crontab
-share/doc/tallyup/tallyup-nightly.service
-share/doc/tallyup/tallyup-nightly.timer
-share/man/man1/tallyup-dosbox.1
-share/man/man1/tallyup.1"
+lib/systemd/system/tallyup@.service
+lib/systemd/system/tallyup@.timer
+share/doc/tallyup/changelog.gz
+share/doc/tallyup/copyright
+share/doc/tallyup/examples/board.conf
+share/doc/tallyup/examples/crontab
+share/doc/tallyup/examples/user-and-drive.conf
+share/man/man1/tallyup-dosbox.1.gz
+share/man/man1/tallyup.1.gz"
 
 # Runs the tallyup at $1 on a fresh sample board in $2 as cron would (no
 # terminal, a bare environment), with the bridge at $3 as COMSPEC; checks it
@@ -51,38 +55,18 @@ found=$(cd "$work/prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
 $found"
 run_sample_board "$work/prefix/bin/tallyup" "$work/drive1" "$work/prefix/bin/tallyup-dosbox"
 
-echo "== cpack -G DEB"
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null)
-deb=$(ls "$work"/package/tallyup_*.deb)
-listed=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./usr/||' | sort)
-[ "$listed" = "$expected_files" ] || fail "the package holds other files:
-$listed"
-[ "$(dpkg-deb -f "$deb" Recommends)" = dosbox ] || fail "dosbox is not recommended"
-
-if [ "$(id -u)" != 0 ]; then
-  echo "SKIP: installing the package needs root (CI runs as root)"
-  exit 77
-fi
-if dpkg-query -W -f '${Status}' tallyup 2>/dev/null | grep -q 'ok installed'; then
-  echo "SKIP: a tallyup package is installed already; left as it is"
-  exit 77
-fi
-echo "== apt install ./$(basename "$deb")"
-(cd "$work/package" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
-  -o DPkg::Lock::Timeout=300 "./$(basename "$deb")" >"$work/apt.log" 2>&1) ||
-  fail "apt could not install the package: $(tail -5 "$work/apt.log")"
-for file in $expected_files; do
-  [ -f "/usr/$file" ] || { apt-get purge -y -q tallyup >/dev/null 2>&1; fail "/usr/$file missing"; }
-done
-run_status=0
-(run_sample_board /usr/bin/tallyup "$work/drive2" /usr/bin/tallyup-dosbox) || run_status=$?
-DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 tallyup \
-  >"$work/apt.log" 2>&1 || fail "apt could not remove the package: $(tail -5 "$work/apt.log")"
-[ "$run_status" = 0 ] || fail "the installed package did not run the sample board"
-for file in $expected_files; do
-  [ ! -e "/usr/$file" ] || fail "/usr/$file is left after removal"
-done
-[ ! -e /usr/share/doc/tallyup ] || fail "/usr/share/doc/tallyup is left after removal"
-! dpkg-query -W -f '${Status}' tallyup 2>/dev/null | grep -q installed ||
-  fail "the package is still known as installed"
+# The files that name installed paths name this prefix's.
+grep -qx "30 4 \* \* \* .* COMSPEC=$work/prefix/bin/tallyup-dosbox $work/prefix/bin/tallyup" \
+  "$work/prefix/share/doc/tallyup/examples/crontab" || fail "the crontab line names other paths"
+unit="$work/prefix/lib/systemd/system/tallyup@.service"
+grep -qx "ExecStart=$work/prefix/bin/tallyup" "$unit" || fail "the service starts another program"
+grep -qx "EnvironmentFile=$work/prefix/etc/tallyup/%i.conf" "$unit" ||
+  fail "the service reads another settings file"
+grep -qx "COMSPEC=$work/prefix/bin/tallyup-dosbox" "$work/prefix/share/doc/tallyup/examples/board.conf" ||
+  fail "the example settings name another bridge"
+zcat "$work/prefix/share/man/man1/tallyup.1.gz" | grep -q "$work/prefix/share/doc/tallyup/examples" ||
+  fail "tallyup(1) does not name the installed examples"
+[ "$("$work/prefix/bin/tallyup-dosbox" --version)" = "tallyup-dosbox $(sed -n \
+  's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")" ] ||
+  fail "the installed bridge gives another version than the project's"
 echo "ok"

@@ -17,8 +17,10 @@ namespace {
 
 std::vector<std::string> handed;
 
-// What the recording host screen answers to takeScreenLost next.
+// What the recording host screen answers to takeScreenLost and
+// takeWindowResized next (no resize while the columns are 0).
 bool screenLost = false;
+int resizedTo[2] = {0, 0};
 
 std::string hex(std::uint8_t attribute) {
   char text[3];
@@ -61,7 +63,7 @@ std::vector<std::string> render() {
 using Calls = std::vector<std::string>;
 
 TEST(RendererCells, TheFirstClearThenTheChangedRunsThenBellsCursorAndFlush) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 3);
   model.clearPending = true;
   model.clearAttribute = 0x17;
@@ -80,7 +82,7 @@ TEST(RendererCells, TheFirstClearThenTheChangedRunsThenBellsCursorAndFlush) {
 }
 
 TEST(RendererCells, CellsAlreadyShownAreSkippedAndSplitTheRun) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   model.clearPending = true;
   model.clearAttribute = 0x07;
@@ -95,14 +97,14 @@ TEST(RendererCells, CellsAlreadyShownAreSkippedAndSplitTheRun) {
 }
 
 TEST(RendererCells, BeforeAnyClearEveryChangedCellIsHandedOn) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   put(2, 0, "  a");  // the screen's cells are not known yet, blanks included
   EXPECT_EQ(render(), (Calls{"cells 2,0   a 070707", "cursor 0,0", "flush"}));
 }
 
 TEST(RendererCells, AScreenTheHostLostIsDrawnWholeOnceThenOnlyChangesAgain) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(4, 2);
   model.clearPending = true;
   model.clearAttribute = 0x07;
@@ -120,7 +122,7 @@ TEST(RendererCells, AScreenTheHostLostIsDrawnWholeOnceThenOnlyChangesAgain) {
 }
 
 TEST(RendererCells, WithoutAScreenNothingIsHandedOnAndTheChangesAreForgotten) {
-  startRenderer(false);
+  startRenderer(Mirror::kNone, 80, 25);
   resetModel(10, 2);
   model.clearPending = true;
   put(0, 0, "ab");
@@ -130,19 +132,19 @@ TEST(RendererCells, WithoutAScreenNothingIsHandedOnAndTheChangesAreForgotten) {
   EXPECT_EQ(model.bellsPending, 0);
   EXPECT_GE(model.changedFrom[0], model.changedTo[0]);
   handed.clear();
-  finishRenderer();
+  finishRenderer(model);
   EXPECT_EQ(handed, Calls{});
 }
 
 TEST(RendererCells, FinishClosesTheScreenOnceAndHandsOnNothingAfter) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   handed.clear();
-  finishRenderer();
+  finishRenderer(model);
   EXPECT_EQ(handed, Calls{"close"});
   put(0, 0, "ab");
   EXPECT_EQ(render(), Calls{});
-  finishRenderer();
+  finishRenderer(model);
   EXPECT_EQ(handed, Calls{});
 }
 
@@ -160,7 +162,7 @@ std::vector<std::string> offer(unsigned count) {
 }
 
 TEST(RendererFrames, AnOfferSendsAFrameOnlyWhenTheClockSaysOneIsDue) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   clockNow = 1000;
   render();  // a frame at 1000
@@ -179,7 +181,7 @@ TEST(RendererFrames, AnOfferSendsAFrameOnlyWhenTheClockSaysOneIsDue) {
 }
 
 TEST(RendererFrames, AFrameSentAtOnceStartsTheCountAndTheTimeAgain) {
-  startRenderer(true);
+  startRenderer(Mirror::kHostScreen, 80, 25);
   resetModel(10, 2);
   clockNow = 5000;
   render();
@@ -196,11 +198,96 @@ TEST(RendererFrames, AFrameSentAtOnceStartsTheCountAndTheTimeAgain) {
 }
 
 TEST(RendererFrames, WithoutAScreenOffersHandOnNothing) {
-  startRenderer(false);
+  startRenderer(Mirror::kNone, 80, 25);
   resetModel(10, 2);
   put(0, 0, "x");
   clockNow += 10 * kFrameMilliseconds;
   EXPECT_EQ(offer(3 * kOffersPerClockLook), Calls{});
+}
+
+// A model of 10 x 6 with a letter per row ("a0...", "b1..."), cleared once.
+void letteredModel() {
+  resetModel(10, 6);
+  model.clearPending = true;
+  model.clearAttribute = 0x07;
+  for (int row = 0; row < 6; ++row) {
+    put(0, row, std::string(1, static_cast<char>('a' + row)) + "123456789");
+  }
+}
+
+TEST(RendererWindow, AShortNarrowWindowShowsTheRowsDownToTheCursorCutAtItsWidth) {
+  startRenderer(Mirror::kHostScreen, 4, 3);
+  letteredModel();
+  model.cursorColumn = 7;
+  model.cursorRow = 5;
+  EXPECT_EQ(render(), (Calls{"clear 07", "cells 0,0 c123 07070707", "cells 0,1 d123 07070707",
+                             "cells 0,2 e123 07070707", "cursor 3,2", "flush"}));
+  // The cursor stays on its row: only changes go.
+  put(1, 3, "X");
+  model.cursorColumn = 2;
+  EXPECT_EQ(render(), (Calls{"cells 1,1 X 07", "cursor 1,2", "flush"}));
+  // On another row: the window shows the rows down to it, each drawn whole.
+  model.cursorRow = 6;
+  model.cursorColumn = 1;
+  EXPECT_EQ(render(), (Calls{"cells 0,0 dX23 07070707", "cells 0,1 e123 07070707",
+                             "cells 0,2 f123 07070707", "cursor 0,2", "flush"}));
+}
+
+TEST(RendererWindow, AResizedWindowIsClearedAndDrawnWholeFromTheModel) {
+  startRenderer(Mirror::kHostScreen, 4, 3);
+  letteredModel();
+  model.cursorRow = 6;
+  render();
+  resizedTo[0] = 12;  // wider and taller than the model: all of it, top left
+  resizedTo[1] = 8;
+  Calls expected{"clear 07"};
+  for (int row = 0; row < 6; ++row) {
+    expected.push_back("cells 0," + std::to_string(row) + " " +
+                       std::string(1, static_cast<char>('a' + row)) +
+                       "123456789 07070707070707070707");
+  }
+  expected.insert(expected.end(), {"cursor 0,5", "flush"});
+  EXPECT_EQ(render(), expected);
+  EXPECT_EQ(render(), (Calls{"cursor 0,5", "flush"}));
+}
+
+TEST(RendererWindow, AResizeBeforeAnythingIsDrawnDrawsNothing) {
+  startRenderer(Mirror::kHostScreen, 80, 25);
+  resetModel(10, 2);
+  resizedTo[0] = 40;
+  resizedTo[1] = 20;
+  EXPECT_EQ(render(), (Calls{"cursor 0,0", "flush"}));
+}
+
+TEST(RendererLines, RowsGoOnceAsLinesWhenTheCursorHasLeftThemAndOffersSendNothing) {
+  startRenderer(Mirror::kHostLines, 80, 25);
+  resetModel(10, 4);
+  model.clearPending = true;
+  put(0, 0, "banner  ");
+  model.cursorRow = 2;
+  EXPECT_EQ(render(), (Calls{"line banner", "flush"}));
+  // A progress row redrawn in place: nothing while it changes.
+  put(3, 1, "one");
+  model.cursorRow = 3;
+  clockNow += 10 * kFrameMilliseconds;
+  EXPECT_EQ(offer(3 * kOffersPerClockLook), Calls{});
+  put(3, 1, "two");
+  model.bellsPending = 1;
+  EXPECT_EQ(render(), (Calls{"bell", "line    two", "flush"}));
+  EXPECT_EQ(render(), (Calls{"flush"}));
+  // Scrolled by one: the rows shown moved up with it.
+  std::memmove(&model.cells[0], &model.cells[1], sizeof model.cells[0] * 3);
+  put(0, 3, "    ");
+  put(0, 2, "last");
+  model.scrolls += 1;
+  model.cursorRow = 4;
+  // The row the cursor was on went out with the scroll, not yet handed on.
+  EXPECT_EQ(render(), (Calls{"line ", "line last", "flush"}));
+  // The end: the cursor's own row when it holds text, then the close.
+  put(0, 3, "^C");
+  handed.clear();
+  finishRenderer(model);
+  EXPECT_EQ(handed, (Calls{"line ^C", "close"}));
 }
 
 }  // namespace
@@ -232,6 +319,20 @@ std::uint64_t monotonicMilliseconds() { return clockNow; }
 void flushScreen() { handed.push_back("flush"); }
 
 void closeScreen() { handed.push_back("close"); }
+
+void showLine(const ScreenCell* cells, int count) {
+  std::string glyphs;
+  for (int at = 0; at < count; ++at) glyphs += static_cast<char>(cells[at].glyph);
+  handed.push_back("line " + glyphs);
+}
+
+bool takeWindowResized(int* columns, int* rows) {
+  if (resizedTo[0] == 0) return false;
+  *columns = resizedTo[0];
+  *rows = resizedTo[1];
+  resizedTo[0] = resizedTo[1] = 0;
+  return true;
+}
 
 bool takeScreenLost() {
   bool lost = screenLost;

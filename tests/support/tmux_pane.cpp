@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,11 +80,12 @@ std::string shellQuoted(const std::string& text) {
 }
 
 TmuxPane::TmuxPane(const std::string& script, int columns, int rows) {
-  static std::atomic<int> serial{0};
-  socket_ = "tallyup-test-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
   std::string pattern = (std::filesystem::temp_directory_path() / "tallyup-pane-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   folder_ = pattern;
+  // The server's socket lives in the pane's folder, so it goes with it: tmux
+  // leaves its socket behind when the server ends.
+  socket_ = folder_ + "/tmux.socket";
   std::ofstream(folder_ + "/tmux.conf") << "set -g status off\nset -g history-limit 0\n";
   std::ofstream(folder_ + "/pane.sh") << script;
   tmux("-f " + shellQuoted(folder_ + "/tmux.conf") + " new-session -d -x " +
@@ -100,7 +100,8 @@ TmuxPane::~TmuxPane() {
 }
 
 std::string TmuxPane::tmux(const std::string& arguments) const {
-  return runCommand("timeout 20 tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
+  return runCommand("timeout 20 tmux -S " + shellQuoted(socket_) + " " + arguments +
+                    " 2>/dev/null");
 }
 
 std::vector<std::string> TmuxPane::rows() const { return splitLines(tmux("capture-pane -p")); }
@@ -134,6 +135,14 @@ int TmuxPane::cursorColumn() const { return std::stoi(tmux("display -p '#{cursor
 int TmuxPane::cursorRow() const { return std::stoi(tmux("display -p '#{cursor_y}'")) + 1; }
 
 void TmuxPane::sendKey(const std::string& key) const { tmux("send-keys " + key); }
+
+void TmuxPane::pipeOutputTo(const std::string& path) const {
+  tmux("pipe-pane -o " + shellQuoted("cat >> " + shellQuoted(path)));
+}
+
+void TmuxPane::resize(int columns, int rows) const {
+  tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
 
 bool TmuxPane::waitForFile(const std::string& path, double seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

@@ -1,6 +1,7 @@
 // A program run in a real terminal: a detached tmux session of its own (its
-// own server socket, so parallel tests never meet), read back with
-// capture-pane. The server is killed when the pane goes.
+// own server socket in a folder of its own, so parallel tests never meet),
+// read back with capture-pane. The server is killed and its folder removed
+// when the pane goes.
 #pragma once
 
 #include <string>
@@ -34,6 +35,11 @@ class TmuxPane {
   int cursorRow() const;
   /// Sends a key as tmux names it ("C-c").
   void sendKey(const std::string& key) const;
+  /// From now on, every byte the pane's programs send the terminal is also
+  /// appended to the file at `path`.
+  void pipeOutputTo(const std::string& path) const;
+  /// Gives the pane a new size; its programs get SIGWINCH.
+  void resize(int columns, int rows) const;
   /// Waits up to `seconds` for a file to exist and be non-empty.
   static bool waitForFile(const std::string& path, double seconds);
 
@@ -42,6 +48,10 @@ class TmuxPane {
   std::string socket_;
   std::string folder_;
 };
+
+/// The terminal the screen tests run tallyup in unless they say otherwise,
+/// as environment entries for `env -i`: today's usual terminal, in UTF-8.
+inline constexpr char kTodaysTerminal[] = "TERM=xterm-256color LANG=C.UTF-8";
 
 /// Quotes a text for sh.
 std::string shellQuoted(const std::string& text);

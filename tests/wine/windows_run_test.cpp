@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -232,6 +233,27 @@ TEST_F(WindowsRun, EndsEarlyWithTheDosExitCodes) {
     }
     EXPECT_EQ(changed, std::vector<std::string>{});
     EXPECT_EQ(after.size(), before.size());
+  }
+}
+
+// The sample board that the demo writes gives the same three bulletins on
+// Windows as on Linux (run by the Linux build), and the run ends well with
+// wine's cmd.exe as the interpreter (the board has no compiler).
+TEST_F(WindowsRun, RunsTheSampleBoardAsTheLinuxBuildDoes) {
+  TempDrive linuxDrive;
+  for (const std::string& folder : {drive.path(), linuxDrive.path()}) {
+    ASSERT_EQ(std::system(("'" TALLYUP_SAMPLE_BOARD "' '" + folder + "' >/dev/null").c_str()), 0);
+  }
+  auto linuxRun = testing_support::runTallyup({.drive = linuxDrive.path()});
+  ASSERT_EQ(linuxRun.exitCode, 0) << linuxRun.standardOutput;
+
+  auto result = wine().runProgram(drive.path());
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(result.standardOutput, "");
+  for (const char* bulletin : {"tallyup.ans", "tallyup.asc", "tallyup.tqz"}) {
+    const std::string path = std::string("vandor/english/graphics/") + bulletin;
+    EXPECT_EQ(readFile(drive.at(path)), readFile(linuxDrive.at(path))) << bulletin;
   }
 }
 

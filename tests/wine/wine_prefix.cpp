@@ -1,9 +1,12 @@
 #include "wine/wine_prefix.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace testing_support {
 namespace {
@@ -15,6 +18,26 @@ bool runBounded(const std::string& environment, const std::string& command, int 
   return std::system(line.c_str()) == 0;
 }
 
+// The folder that wineserver keeps its socket in for the prefix at `prefix`,
+// left behind when the server ends: where the prefix's file "wineserver"
+// names one (Debian's wine: /tmp/wine-XXXXXX, made for the prefix), that;
+// otherwise /tmp/.wine-UID/server-DEVICE-INODE, named for the prefix's folder.
+std::string serverFolder(const std::string& prefix) {
+  std::ifstream named(prefix + "/wineserver");
+  std::string name;
+  if (std::getline(named, name) && name.rfind("wine-", 0) == 0 &&
+      name.find('/') == std::string::npos) {
+    return "/tmp/" + name;
+  }
+  struct stat status;
+  if (stat(prefix.c_str(), &status) != 0) return "";
+  char folder[96];
+  std::snprintf(folder, sizeof folder, "/tmp/.wine-%u/server-%llx-%llx",
+                static_cast<unsigned>(getuid()), static_cast<unsigned long long>(status.st_dev),
+                static_cast<unsigned long long>(status.st_ino));
+  return folder;
+}
+
 }  // namespace
 
 WinePrefix& WinePrefix::shared() {
@@ -23,8 +46,8 @@ WinePrefix& WinePrefix::shared() {
 }
 
 WinePrefix::WinePrefix() {
-  char folder[] = "/tmp/tallyup-wine-XXXXXX";
-  if (mkdtemp(folder) == nullptr) {
+  std::string folder = (std::filesystem::temp_directory_path() / "tallyup-wine-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
     problem_ = "no temporary folder";
     return;
   }
@@ -52,9 +75,13 @@ WinePrefix::~WinePrefix() {
   if (path_.empty()) return;
   std::string environmentText;
   for (const auto& entry : environment()) environmentText += "'" + entry + "' ";
+  const std::string server = serverFolder(path_);
   runBounded(environmentText, "wineserver -k", 30);
   std::error_code error;
   std::filesystem::remove_all(path_, error);
+  // The server's folder goes too (but /tmp/.wine-UID, which holds other
+  // prefixes' servers and may be a link, stays).
+  if (!server.empty()) std::filesystem::remove_all(server, error);
 }
 
 std::vector<std::string> WinePrefix::environment() const {

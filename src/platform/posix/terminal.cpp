@@ -2,20 +2,27 @@
 // holds it, echo is off (typed keys neither disturb the screen nor echo a
 // "^C") and an interrupt does not flush output still on its way to the
 // screen; the modes found at open are put back at close. What it shows is
-// sent by the ANSI screen, one write per render. A signal from outside may
-// give the terminal back at any moment, and take it again after a stop.
+// sent by the terminal encoder, one write per render, in what terminfo says
+// TERM can do and in the locale's code set. A signal from outside may give
+// the terminal back at any moment, and take it again after a stop; a change
+// of the window's size only raises a flag for the next render.
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/posix/ansi_encoder.h"
 #include "platform/posix/outside_signals.h"
+#include "platform/posix/terminal_abilities.h"
+#include "platform/posix/terminal_encoder.h"
+#include "text/code_set.h"
 
 namespace platform {
 namespace {
@@ -30,6 +37,46 @@ volatile std::sig_atomic_t held = 0;
 
 // Set by a continue: what the terminal shows is no longer known.
 volatile std::sig_atomic_t screenLost = 0;
+
+// Set when the window changed its size; the size is read at the next render.
+volatile std::sig_atomic_t windowResized = 0;
+struct sigaction resizeHandlingAtOpen;
+bool resizeHandled = false;
+
+TerminalAbilities abilities;
+
+void onWindowResized(int) { windowResized = 1; }
+
+// Takes the change of the window's size; the signal interrupts nothing (the
+// calls it lands in go on), and a signal ignored at start stays ignored.
+void watchWindowSize() {
+  struct sigaction action = {};
+  action.sa_handler = onWindowResized;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  resizeHandled = sigaction(SIGWINCH, nullptr, &resizeHandlingAtOpen) == 0 &&
+                  resizeHandlingAtOpen.sa_handler != SIG_IGN &&
+                  sigaction(SIGWINCH, &action, nullptr) == 0;
+}
+
+bool readWindowSize(int* columns, int* rows) {
+  winsize window{};
+  if (ioctl(terminal, TIOCGWINSZ, &window) != 0 || window.ws_col == 0 || window.ws_row == 0) {
+    return false;
+  }
+  *columns = window.ws_col;
+  *rows = window.ws_row;
+  return true;
+}
+
+// The code set of the locale the environment names; the program itself goes
+// on in the C locale, so nothing else changes with it.
+text::CodeSet localeCodeSet() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return text::CodeSet::kAscii;
+  const text::CodeSet codeSet = text::codeSetNamed(nl_langinfo(CODESET));
+  std::setlocale(LC_CTYPE, "C");
+  return codeSet;
+}
 
 // A run in the background leaves the terminal's modes and input alone: the
 // host would stop the process for touching them.
@@ -58,17 +105,25 @@ bool openScreen(ScreenInfo* info) {
   info->columns = 80;
   info->rows = 25;
   info->attribute = 0x07;
+  info->addressable = false;
   terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return false;
-  winsize window{};
-  if (ioctl(terminal, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
-    info->columns = window.ws_col;
-    info->rows = window.ws_row;
-  }
+  readWindowSize(&info->columns, &info->rows);
+  readTerminalAbilities(std::getenv("TERM"), terminal, &abilities);
+  info->addressable = abilities.addressable;
   modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
   held = 1;
   if (modesSaved) applyRunModes();
-  startAnsiEncoder(writeTerminal, info->columns);
+  startTerminalEncoder(writeTerminal, abilities, localeCodeSet(), info->columns);
+  watchWindowSize();
+  return true;
+}
+
+bool takeWindowResized(int* columns, int* rows) {
+  if (windowResized == 0) return false;
+  windowResized = 0;
+  if (terminal < 0 || !readWindowSize(columns, rows)) return false;
+  resizeTerminalEncoder(*columns);
   return true;
 }
 
@@ -78,7 +133,9 @@ void discardTypeAhead() {
 
 void closeScreen() {
   held = 0;
-  finishAnsiEncoder();
+  finishTerminalEncoder();
+  if (resizeHandled) sigaction(SIGWINCH, &resizeHandlingAtOpen, nullptr);
+  resizeHandled = false;
   if (terminal < 0) return;
   if (modesSaved && inForeground()) tcsetattr(terminal, TCSANOW, &modesAtOpen);
   close(terminal);
@@ -89,7 +146,7 @@ void closeScreen() {
 bool takeScreenLost() {
   if (screenLost == 0) return false;
   screenLost = 0;
-  forgetAnsiEncoderState();
+  forgetTerminalEncoderState();
   return true;
 }
 

@@ -1,13 +1,16 @@
 // The console screen buffer, written cell by cell with the PC attribute: each
 // run of cells the renderer hands on goes into its cells with one call, its
-// glyphs the code page 437 characters. Nothing goes through standard output,
-// so redirecting it changes nothing on the screen.
+// glyphs the code page 437 characters or, where the console's code page is
+// neither 437 nor UTF-8, their ASCII stand-ins. Nothing goes through standard
+// output, so redirecting it changes nothing on the screen.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "platform/platform.h"
 #include "platform/windows/outside_signals.h"
+#include "text/code_set.h"
 #include "text/cp437.h"
+#include "text/decimal.h"
 
 namespace platform {
 namespace {
@@ -30,12 +33,30 @@ WORD consoleAttribute(std::uint8_t attribute) { return static_cast<WORD>(attribu
 
 unsigned toneHertz = 0;
 
+// The code set of the console's output code page ("CP437", "CP65001", ...);
+// a console that tells none has the system's OEM code page.
+text::CodeSet consoleCodeSet() {
+  UINT page = GetConsoleOutputCP();
+  if (page == 0) page = GetOEMCP();
+  char name[2 + text::kDecimalRoom + 1] = {'C', 'P'};
+  name[2 + text::formatDecimal(static_cast<std::int64_t>(page), name + 2)] = '\0';
+  return text::codeSetNamed(name);
+}
+
+text::CodeSet codeSet = text::CodeSet::kCp437;
+
+WCHAR glyphOf(std::uint8_t byte) {
+  if (codeSet == text::CodeSet::kAscii) return static_cast<WCHAR>(text::asciiStandIn(byte));
+  return static_cast<WCHAR>(text::cp437CodePoint(byte));
+}
+
 }  // namespace
 
 bool openScreen(ScreenInfo* info) {
   info->columns = 80;
   info->rows = 25;
   info->attribute = 0x07;
+  info->addressable = true;  // a console places its cursor anywhere
   if (screen != INVALID_HANDLE_VALUE) return true;
   // The console itself, whatever standard output has been redirected to.
   screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -49,6 +70,7 @@ bool openScreen(ScreenInfo* info) {
   keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   attributesAtOpen = buffer.wAttributes;
+  codeSet = consoleCodeSet();
   originColumn = buffer.srWindow.Left;
   originRow = buffer.srWindow.Top;
   columns = buffer.srWindow.Right - buffer.srWindow.Left + 1;
@@ -73,7 +95,7 @@ void showCells(int column, int row, const ScreenCell* cells, int count) {
   if (count > columns - column) count = columns - column;
   if (count <= 0) return;
   for (int at = 0; at < count; ++at) {
-    run[at].Char.UnicodeChar = static_cast<WCHAR>(text::cp437CodePoint(cells[at].glyph));
+    run[at].Char.UnicodeChar = glyphOf(cells[at].glyph);
     run[at].Attributes = consoleAttribute(cells[at].attribute);
   }
   SMALL_RECT region{static_cast<SHORT>(originColumn + column), static_cast<SHORT>(originRow + row),
@@ -81,6 +103,13 @@ void showCells(int column, int row, const ScreenCell* cells, int count) {
                     static_cast<SHORT>(originRow + row)};
   WriteConsoleOutputW(screen, run, COORD{static_cast<SHORT>(count), 1}, COORD{0, 0}, &region);
 }
+
+// A console always places its cursor: the renderer never asks for lines.
+void showLine(const ScreenCell*, int) {}
+
+// The window's size is read at open; a console window that changes it later
+// keeps showing the screen from its top left.
+bool takeWindowResized(int*, int*) { return false; }
 
 // Fills the whole window with blanks in the attribute.
 void clearScreenTo(std::uint8_t attribute) {
