@@ -8,6 +8,7 @@
 #include "board/record_file.h"
 #include "board/record_layouts.h"
 #include "console/display.h"
+#include "core/diagnostics.h"
 #include "core/run.h"
 
 namespace board {
@@ -84,7 +85,8 @@ void scanFileList(const AreaRecord& area, core::BoardStats& stats) {
 }  // namespace
 
 void scanFileAreas(core::BoardStats& stats) {
-  if (openRecordFile(areaList, kAreaListPath, layout::area::kSize) != 0) {
+  if (std::uint16_t status = openRecordFile(areaList, kAreaListPath, layout::area::kSize)) {
+    core::noteFailure("cannot open the area list", areaList.path, status);
     console::showMissingAreaList();
     core::endRun(1);
   }
@@ -95,9 +97,12 @@ void scanFileAreas(core::BoardStats& stats) {
     seekRecord(areaList, index);
     const AreaRecord area = decodeAreaRecord(readRecordInPlace(areaList));
     formFileListPath(area.dataPath);
-    // An area whose list does not open is skipped without a word; it still
-    // counts in areaCount.
-    if (openRecordFile(fileList, fileListPath, layout::file::kSize) != 0) continue;
+    // An area whose list does not open is skipped, as the board's own
+    // program skips it (a warning says so); it still counts in areaCount.
+    if (std::uint16_t status = openRecordFile(fileList, fileListPath, layout::file::kSize)) {
+      core::warnSkippedFile("the file list", fileList.path, status);
+      continue;
+    }
     scanFileList(area, stats);
     closeRecordFile(fileList);
   }

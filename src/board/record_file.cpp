@@ -13,9 +13,7 @@ namespace {
 
 /// The most of a record file's path that reaches the operating system.
 constexpr std::size_t kPathLimit = 79;
-
-/// The cut path as the platform gets it.
-char openPath[kPathLimit + 1];
+static_assert(sizeof RecordFile::path == kPathLimit + 1);
 
 }  // namespace
 
@@ -30,17 +28,17 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   file.blockCount = 0;
   std::size_t length = 0;
   while (length < kPathLimit && path[length] != '\0') {
-    openPath[length] = path[length];
+    file.path[length] = path[length];
     ++length;
   }
-  openPath[length] = '\0';
+  file.path[length] = '\0';
 
   platform::Handle handle;
-  if (std::uint16_t status = platform::openExisting(openPath, &handle)) {
+  if (std::uint16_t status = platform::openExisting(file.path, &handle)) {
     // A file the host cannot open for its size is there all the same: taken
     // as missing, its records would be counted as none.
     if (status == platform::kDosShortRead)
-      core::failRun(platform::kDosShortRead, core::kSiteRecordOpen);
+      core::failRun(platform::kDosShortRead, core::kSiteRecordOpen, file.path);
     return status;
   }
   file.handle = handle;
@@ -57,7 +55,7 @@ std::int64_t recordCount(RecordFile& file) {
     core::failRun(platform::kDosFileNotOpen, core::kSiteRecordLength);
   std::int64_t length = 0;
   if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
-    core::failRun(error, core::kSiteRecordLength);
+    core::failRun(error, core::kSiteRecordLength, file.path);
   }
   file.countTaken = length / file.recordSize;
   return file.countTaken;
@@ -80,12 +78,13 @@ void readBlockHolding(RecordFile& file, std::int64_t index) {
   if (index >= 0) {
     if (std::uint16_t error =
             platform::readAt(file.handle, index * file.recordSize, file.block, room, &got)) {
-      core::failRun(error, core::kSiteRecordRead);
+      core::failRun(error, core::kSiteRecordRead, file.path);
     }
   }
   file.blockFirst = index;
   file.blockCount = got / file.recordSize;
-  if (file.blockCount == 0) core::failRun(platform::kDosShortRead, core::kSiteRecordRead);
+  if (file.blockCount == 0)
+    core::failRun(platform::kDosShortRead, core::kSiteRecordRead, file.path);
 }
 
 void readRecord(RecordFile& file, std::uint8_t* buffer) {
@@ -99,7 +98,7 @@ void closeRecordFile(RecordFile& file) {
   file.handle = platform::kNoHandle;
   file.blockCount = 0;
   if (std::uint16_t error = platform::closeHandle(handle))
-    core::failRun(error, core::kSiteRecordClose);
+    core::failRun(error, core::kSiteRecordClose, file.path);
 }
 
 }  // namespace board

@@ -16,10 +16,11 @@ inline constexpr std::uint32_t kRecordBlockBytes = 65536;
 struct RecordFile {
   platform::Handle handle = platform::kNoHandle;
   std::uint16_t recordSize = 0;
-  std::int64_t nextIndex = 0;   ///< the record the next read delivers
-  std::int64_t blockFirst = 0;  ///< index of the first record held
-  std::int64_t blockCount = 0;  ///< whole records held; 0 when none
+  std::int64_t nextIndex = 0;    ///< the record the next read delivers
+  std::int64_t blockFirst = 0;   ///< index of the first record held
+  std::int64_t blockCount = 0;   ///< whole records held; 0 when none
   std::int64_t countTaken = -1;  ///< what recordCount last said; -1 before
+  char path[80] = {};            ///< the path as opened (cut), for the lines that name it
   std::uint8_t block[kRecordBlockBytes];
 };
 
@@ -32,7 +33,8 @@ struct RecordFile {
 void readBlockHolding(RecordFile& file, std::int64_t index);
 
 /// Opens an existing file for read and write; 0 or the DOS error number.
-/// Only the first 79 characters of the path, up to a zero byte, are used.
+/// Only the first 79 characters of the path, up to a zero byte, are used;
+/// they are kept in `path` whether the open succeeds or not.
 /// A file still open is closed first. Ends the run only for a file the host
 /// cannot open for its size (100), which is there but cannot be read.
 std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t recordSize);

@@ -5,6 +5,7 @@
 #include "board/record_file.h"
 #include "board/record_layouts.h"
 #include "console/display.h"
+#include "core/diagnostics.h"
 
 namespace board {
 
@@ -45,7 +46,10 @@ inline void weighUser(const std::uint8_t* user, UserMaxima& most, core::BoardSta
 }  // namespace
 
 void scanUsers(core::BoardStats& stats) {
-  if (openRecordFile(userFile, kUserFilePath, layout::user::kSize) != 0) return;
+  if (std::uint16_t status = openRecordFile(userFile, kUserFilePath, layout::user::kSize)) {
+    core::warnSkippedFile("the user file", userFile.path, status);
+    return;
+  }
   const std::int64_t lastIndex = recordCount(userFile) - 1;
 
   UserMaxima most;

@@ -15,6 +15,7 @@ struct BulletinWriter {
   platform::OutputFile file;
   std::uint8_t buffer[128];
   std::size_t buffered = 0;
+  const char* dosPath = nullptr;  ///< the file's DOS path, for the line a failure writes
 };
 
 /// Creates the file (or replaces an existing one); ends the run on failure.

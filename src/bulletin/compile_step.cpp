@@ -5,6 +5,7 @@
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/bulletins.h"
 #include "console/console.h"
+#include "core/diagnostics.h"
 #include "core/environment.h"
 #include "core/run.h"
 #include "platform/platform.h"
@@ -50,7 +51,7 @@ void prepareScreenScriptCompile() {
   writeBatchFile();
   platform::saveCurrentDirectory(&savedDirectory);
   if (std::uint16_t error = platform::changeDirectory(board::kCompilerFolder)) {
-    core::failRun(error, core::kSiteCompileEnter);
+    core::failRun(error, core::kSiteCompileEnter, board::kCompilerFolder);
   }
 }
 
@@ -58,6 +59,7 @@ void compileScreenScript() {
   runCommandInterpreter("/C tallyup.bat > nul");
   runCommandInterpreter("/C del tallyup.bat > nul");
   if (std::uint16_t error = platform::restoreDirectory(&savedDirectory)) {
+    core::noteFailureAtHostPath("cannot change back to", savedDirectory.hostPath, error);
     core::failRun(error, core::kSiteCompileRestore);
   }
 }
