@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Times tallyup on large generated boards against the floors of its work, run
-# by hand (never by CI). Needs hyperfine, tmux and python3; wine for the
-# Windows figures. Prints medians, ratios and the bytes sent to the terminal.
+# by hand (never by CI). Needs hyperfine, tmux and python3; dosbox for the
+# whole run through the bridge; wine for the Windows figures. Prints medians,
+# ratios and the bytes sent to the terminal.
 #   tools/benchmark.sh [BUILD_DIR] [WORK_DIR]
-# BUILD_DIR holds tallyup, read_floor and make_sample_board (default build);
-# build-win/tallyup.exe is timed under wine when it exists. TALLYUP may name
-# another tallyup binary to time (a build of an earlier commit), TALLYUP_EXE
-# another tallyup.exe; ONLY a few of the sections "headless case memory pane bytes
-# wine"; RUNS the runs per figure.
+# BUILD_DIR holds tallyup, tallyup-dosbox, read_floor and make_sample_board
+# (default build); build-win/tallyup.exe is timed under wine when it exists.
+# TALLYUP may name another tallyup binary to time (a build of an earlier
+# commit), TALLYUP_DOSBOX another bridge, TALLYUP_EXE another tallyup.exe; ONLY
+# a few of the sections "headless case memory pane bytes bridge wine"; RUNS the
+# runs per figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 work=$(realpath -m "${2:-/tmp/tallyup-bench}")
 tallyup=$(realpath "${TALLYUP:-$build/tallyup}")
+bridge=$(realpath -m "${TALLYUP_DOSBOX:-$build/tallyup-dosbox}")
 windows_exe=$(realpath -m "${TALLYUP_EXE:-build-win/tallyup.exe}")
 runs=${RUNS:-10}
 mkdir -p "$work"
@@ -57,7 +60,7 @@ if [ ! -f "$work/mem10m/vandor/brixdata/filebase.dat" ]; then
 fi
 
 # ---------------------------------------------------------------- helpers
-want() { [[ " ${ONLY:-headless case memory pane bytes wine} " == *" $1 "* ]]; }
+want() { [[ " ${ONLY:-headless case memory pane bytes bridge wine} " == *" $1 "* ]]; }
 median() {  # json file -> median seconds of the first command
   python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$1"
 }
@@ -69,6 +72,20 @@ headless() {  # name json command...
   shift
   hyperfine -N -w 2 -r "$runs" --style none --export-json "$json" "$*" >/dev/null 2>&1
   median "$json"
+}
+# Two commands run in turns, one run of each a round after two rounds of
+# warm-up, so that load on the machine changing meanwhile weighs on both
+# alike; prints the two medians in seconds.
+in_turns() {  # name rounds command command
+  local name=$1 rounds=$2
+  shift 2
+  hyperfine -N -w 2 -r 1 --style none "$@" >/dev/null 2>&1
+  for ((round = 0; round < rounds; round++)); do
+    hyperfine -N -r 1 --style none --export-json "$work/$name.$round.json" "$@" >/dev/null 2>&1
+  done
+  python3 -c 'import json,statistics,sys
+rounds = [json.load(open("%s.%d.json" % (sys.argv[1], r)))["results"] for r in range(int(sys.argv[2]))]
+print(*(statistics.median(r[c]["times"][0] for r in rounds) for c in range(2)))' "$work/$name" "$rounds"
 }
 run_headless() {  # board -> median seconds of tallyup with no terminal
   headless "headless-$1" setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$1" "$tallyup"
@@ -113,12 +130,22 @@ echo
 echo "== headless, 200 x 5,000 files + 20,000 users (median of $runs)"
 # The floors start the way tallyup does (setsid and env before it), so the
 # ratio is the program's own and not its start-up's.
+# tallyup and the block floor in turns: their ratio is the goal.
 floor_record=$(headless floor-record setsid -w env -u COMSPEC "$build/read_floor" "$work/big")
-floor_block=$(headless floor-block setsid -w env -u COMSPEC "$build/read_floor" "$work/big" 65536)
-big=$(run_headless big)
+read -r floor_block big < <(in_turns headless-big "$runs" \
+  "setsid -w env -u COMSPEC $build/read_floor $work/big 65536" \
+  "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/big $tallyup")
 echo "read_floor, one record per read  $(ms "$floor_record")"
 echo "read_floor, 64 KiB per read      $(ms "$floor_block")"
 echo "tallyup                          $(ms "$big")   $(ratio "$big" "$floor_block") the block floor"
+
+echo
+echo "== headless, 20,000,000 records: 10 M files in one area, 10 M users (median of 5)"
+read -r floor_20m big_20m < <(in_turns headless-20m 5 \
+  "setsid -w env -u COMSPEC $build/read_floor $work/mem10m 65536" \
+  "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/mem10m $tallyup")
+echo "read_floor, 64 KiB per read      $(ms "$floor_20m")"
+echo "tallyup                          $(ms "$big_20m")   $(ratio "$big_20m" "$floor_20m") the block floor"
 
 fi
 
@@ -165,6 +192,20 @@ for pair in files500:files50k users2k:users200k; do
   printf '%-10s %9d bytes   %-10s %9d bytes   difference %d\n' "$small" "$a" "$large" "$b" $((b - a))
 done
 
+fi
+
+# ---------------------------------------------------------------- bridge
+# The whole run with the compile step: COMSPEC names tallyup-dosbox, which
+# hands the batch file to a headless DOSBox (the sample board has no compiler:
+# the batch file's line fails inside DOS, which the run never reads).
+if want bridge && [ -x "$bridge" ] && command -v dosbox >/dev/null; then
+  echo
+  echo "== the whole run through tallyup-dosbox, bundled sample board (median of 5)"
+  read -r alone through < <(in_turns bridge-sample 5 \
+    "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/sample $tallyup" \
+    "setsid -w env COMSPEC=$bridge TALLYUP_DRIVE=$work/sample $tallyup")
+  echo "without COMSPEC                  $(ms "$alone")"
+  echo "COMSPEC=tallyup-dosbox           $(ms "$through")"
 fi
 
 # ---------------------------------------------------------------- wine

@@ -77,8 +77,10 @@ else
   echo "  apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
-"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get update
+# Another apt run (an unattended upgrade, a second checkout's suite) holds the
+# lock for a while: wait for it rather than fail.
+apt_get=("${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+"${apt_get[@]}" update
 [ "$need_runtime" = yes ] && missing+=($(runtime_package))
 echo "== installing ${missing[*]}"
-"${as_root[@]}" DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-  "${missing[@]}"
+"${apt_get[@]}" install -y --no-install-recommends "${missing[@]}"

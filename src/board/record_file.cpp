@@ -13,9 +13,7 @@ namespace {
 
 /// The most of a record file's path that reaches the operating system.
 constexpr std::size_t kPathLimit = 79;
-
-/// The cut path as the platform gets it.
-char openPath[kPathLimit + 1];
+static_assert(sizeof RecordFile::path == kPathLimit + 1);
 
 }  // namespace
 
@@ -26,19 +24,21 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
     platform::closeHandle(file.handle);
     file.handle = platform::kNoHandle;
   }
+  // A closed file holds no records: a read of it finds no block and fails.
+  file.blockCount = 0;
   std::size_t length = 0;
   while (length < kPathLimit && path[length] != '\0') {
-    openPath[length] = path[length];
+    file.path[length] = path[length];
     ++length;
   }
-  openPath[length] = '\0';
+  file.path[length] = '\0';
 
   platform::Handle handle;
-  if (std::uint16_t status = platform::openExisting(openPath, &handle)) {
+  if (std::uint16_t status = platform::openExisting(file.path, &handle)) {
     // A file the host cannot open for its size is there all the same: taken
     // as missing, its records would be counted as none.
     if (status == platform::kDosShortRead)
-      core::failRun(platform::kDosShortRead, core::kSiteRecordOpen);
+      core::failRun(platform::kDosShortRead, core::kSiteRecordOpen, file.path);
     return status;
   }
   file.handle = handle;
@@ -46,6 +46,7 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   file.nextIndex = 0;
   file.blockFirst = 0;
   file.blockCount = 0;
+  file.countTaken = -1;
   return 0;
 }
 
@@ -54,47 +55,36 @@ std::int64_t recordCount(RecordFile& file) {
     core::failRun(platform::kDosFileNotOpen, core::kSiteRecordLength);
   std::int64_t length = 0;
   if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
-    core::failRun(error, core::kSiteRecordLength);
+    core::failRun(error, core::kSiteRecordLength, file.path);
   }
-  return length / file.recordSize;
+  file.countTaken = length / file.recordSize;
+  return file.countTaken;
 }
 
-void seekRecord(RecordFile& file, std::int64_t index) {
-  if (file.handle == platform::kNoHandle)
-    core::failRun(platform::kDosFileNotOpen, core::kSiteRecordSeek);
-  file.nextIndex = index;
-}
+void failClosedSeek() { core::failRun(platform::kDosFileNotOpen, core::kSiteRecordSeek); }
 
-namespace {
-
-/// Reads the block of records from `first` onwards, as many whole records as
-/// the file holds now and the block has room for.
-void readBlock(RecordFile& file, std::int64_t first) {
-  const std::uint32_t room = kRecordBlockBytes / file.recordSize * file.recordSize;
-  std::uint32_t got = 0;
-  file.blockCount = 0;
-  if (first >= 0) {
-    if (std::uint16_t error =
-            platform::readAt(file.handle, first * file.recordSize, file.block, room, &got)) {
-      core::failRun(error, core::kSiteRecordRead);
-    }
-  }
-  file.blockFirst = first;
-  file.blockCount = got / file.recordSize;
-}
-
-}  // namespace
-
-const std::uint8_t* readRecordInPlace(RecordFile& file) {
+void readBlockHolding(RecordFile& file, std::int64_t index) {
   if (file.handle == platform::kNoHandle)
     core::failRun(platform::kDosFileNotOpen, core::kSiteRecordRead);
-  const std::int64_t index = file.nextIndex;
-  if (index < file.blockFirst || index >= file.blockFirst + file.blockCount) {
-    readBlock(file, index);
-    if (file.blockCount == 0) core::failRun(platform::kDosShortRead, core::kSiteRecordRead);
+  std::uint32_t room = kRecordBlockBytes / file.recordSize * file.recordSize;
+  // Up to the records counted, where the block would reach past them: the
+  // read then ends where the file did when it was counted, and the host is
+  // not asked again only to find the end. A record past them reads a block
+  // of its own.
+  if (index < file.countTaken && (file.countTaken - index) * file.recordSize < room)
+    room = static_cast<std::uint32_t>((file.countTaken - index) * file.recordSize);
+  std::uint32_t got = 0;
+  file.blockCount = 0;
+  if (index >= 0) {
+    if (std::uint16_t error =
+            platform::readAt(file.handle, index * file.recordSize, file.block, room, &got)) {
+      core::failRun(error, core::kSiteRecordRead, file.path);
+    }
   }
-  file.nextIndex = index + 1;
-  return file.block + (index - file.blockFirst) * file.recordSize;
+  file.blockFirst = index;
+  file.blockCount = got / file.recordSize;
+  if (file.blockCount == 0)
+    core::failRun(platform::kDosShortRead, core::kSiteRecordRead, file.path);
 }
 
 void readRecord(RecordFile& file, std::uint8_t* buffer) {
@@ -106,8 +96,9 @@ void closeRecordFile(RecordFile& file) {
     core::failRun(platform::kDosFileNotOpen, core::kSiteRecordClose);
   platform::Handle handle = file.handle;
   file.handle = platform::kNoHandle;
+  file.blockCount = 0;
   if (std::uint16_t error = platform::closeHandle(handle))
-    core::failRun(error, core::kSiteRecordClose);
+    core::failRun(error, core::kSiteRecordClose, file.path);
 }
 
 }  // namespace board

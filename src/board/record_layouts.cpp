@@ -2,19 +2,6 @@
 
 namespace board {
 
-namespace {
-
-std::uint16_t little16(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t little32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-}  // namespace
-
 AreaRecord decodeAreaRecord(const std::uint8_t* bytes) {
   using namespace layout::area;
   AreaRecord record;
@@ -28,8 +15,8 @@ FileRecord decodeFileRecord(const std::uint8_t* bytes) {
   using namespace layout::file;
   FileRecord record;
   record.fileName.assign(bytes + kName, bytes[kNameLength]);
-  record.fileSize = static_cast<std::int32_t>(little32(bytes + kFileSize));
-  record.downloads = little16(bytes + kDownloads);
+  record.fileSize = fileSizeOf(bytes);
+  record.downloads = fileDownloadsOf(bytes);
   return record;
 }
 
@@ -37,9 +24,9 @@ UserRecord decodeUserRecord(const std::uint8_t* bytes) {
   using namespace layout::user;
   UserRecord record;
   record.userName.assign(bytes + kName, bytes[kNameLength]);
-  record.calls = static_cast<std::int16_t>(little16(bytes + kCalls));
-  record.uploads = static_cast<std::int16_t>(little16(bytes + kUploads));
-  record.downloads = static_cast<std::int16_t>(little16(bytes + kDownloads));
+  record.calls = userCallsOf(bytes);
+  record.uploads = userUploadsOf(bytes);
+  record.downloads = userDownloadsOf(bytes);
   return record;
 }
 

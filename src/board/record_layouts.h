@@ -63,6 +63,35 @@ struct UserRecord {
   std::int16_t downloads;
 };
 
+/// A little-endian 16-bit field at `bytes`.
+inline std::uint16_t little16(const std::uint8_t* bytes) {
+  return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+/// A little-endian 32-bit field at `bytes`.
+inline std::uint32_t little32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+/// Single fields straight from a record's raw bytes, for the scans, which
+/// look at each record's numbers and copy a name only when it takes a title.
+inline std::int32_t fileSizeOf(const std::uint8_t* file) {
+  return static_cast<std::int32_t>(little32(file + layout::file::kFileSize));
+}
+inline std::uint16_t fileDownloadsOf(const std::uint8_t* file) {
+  return little16(file + layout::file::kDownloads);
+}
+inline std::int16_t userCallsOf(const std::uint8_t* user) {
+  return static_cast<std::int16_t>(little16(user + layout::user::kCalls));
+}
+inline std::int16_t userUploadsOf(const std::uint8_t* user) {
+  return static_cast<std::int16_t>(little16(user + layout::user::kUploads));
+}
+inline std::int16_t userDownloadsOf(const std::uint8_t* user) {
+  return static_cast<std::int16_t>(little16(user + layout::user::kDownloads));
+}
+
 /// Decoders from a record's raw bytes (exactly the layout's size).
 AreaRecord decodeAreaRecord(const std::uint8_t* bytes);
 FileRecord decodeFileRecord(const std::uint8_t* bytes);

@@ -13,7 +13,7 @@ namespace {
 // run ends with the error.
 [[noreturn]] void failWriter(BulletinWriter& writer, std::uint16_t error, core::ErrorSite site) {
   platform::abandonOutput(&writer.file);
-  core::failRun(error, site);
+  core::failRun(error, site, writer.dosPath);
 }
 
 void passBuffer(BulletinWriter& writer, core::ErrorSite site) {
@@ -28,8 +28,17 @@ void passBuffer(BulletinWriter& writer, core::ErrorSite site) {
 
 void createBulletin(BulletinWriter& writer, const char* dosPath) {
   writer.buffered = 0;
+  writer.dosPath = dosPath;
   if (std::uint16_t error = platform::beginOutput(dosPath, &writer.file)) {
-    core::failRun(error, core::kSiteWriterCreate);
+    core::failRun(error, core::kSiteWriterCreate, dosPath);
+  }
+}
+
+void createPassingFile(BulletinWriter& writer, const char* dosPath) {
+  writer.buffered = 0;
+  writer.dosPath = dosPath;
+  if (std::uint16_t error = platform::beginPassingOutput(dosPath, &writer.file)) {
+    core::failRun(error, core::kSiteWriterCreate, dosPath);
   }
 }
 
@@ -68,7 +77,7 @@ void appendLineEnd(BulletinWriter& writer) { appendText(writer, "\r\n"); }
 void closeBulletin(BulletinWriter& writer) {
   passBuffer(writer, core::kSiteWriterClose);
   if (std::uint16_t error = platform::finishOutput(&writer.file)) {
-    core::failRun(error, core::kSiteWriterClose);
+    core::failRun(error, core::kSiteWriterClose, writer.dosPath);
   }
 }
 

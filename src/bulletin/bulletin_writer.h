@@ -15,10 +15,15 @@ struct BulletinWriter {
   platform::OutputFile file;
   std::uint8_t buffer[128];
   std::size_t buffered = 0;
+  const char* dosPath = nullptr;  ///< the file's DOS path, for the line a failure writes
 };
 
 /// Creates the file (or replaces an existing one); ends the run on failure.
 void createBulletin(BulletinWriter& writer, const char* dosPath);
+/// Creates a file that lives only a moment (the batch file), as
+/// createBulletin does, with the same errors; at close it takes its place
+/// whole but is not waited onto the disk.
+void createPassingFile(BulletinWriter& writer, const char* dosPath);
 /// Appends bytes unchanged (escape, CR, LF, tab, 26 and 128-255 included).
 void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
 /// Appends a zero-terminated text.

@@ -5,6 +5,7 @@
 #include "bulletin/bulletin_writer.h"
 #include "bulletin/bulletins.h"
 #include "console/console.h"
+#include "core/diagnostics.h"
 #include "core/environment.h"
 #include "core/run.h"
 #include "platform/platform.h"
@@ -20,7 +21,9 @@ char interpreterPath[256];                ///< the same, zero-terminated for the
 
 // The compiler's name, one blank, the script's path without its extension.
 void writeBatchFile() {
-  createBulletin(batch, board::kBatchPath);
+  // Deleted again at the end of the step: whole when the interpreter reads
+  // it, but not worth a wait for the disk.
+  createPassingFile(batch, board::kBatchPath);
   appendText(batch, "@echo off");
   appendLineEnd(batch);
   appendText(batch, board::kCompileCommand);
@@ -48,7 +51,7 @@ void prepareScreenScriptCompile() {
   writeBatchFile();
   platform::saveCurrentDirectory(&savedDirectory);
   if (std::uint16_t error = platform::changeDirectory(board::kCompilerFolder)) {
-    core::failRun(error, core::kSiteCompileEnter);
+    core::failRun(error, core::kSiteCompileEnter, board::kCompilerFolder);
   }
 }
 
@@ -56,6 +59,7 @@ void compileScreenScript() {
   runCommandInterpreter("/C tallyup.bat > nul");
   runCommandInterpreter("/C del tallyup.bat > nul");
   if (std::uint16_t error = platform::restoreDirectory(&savedDirectory)) {
+    core::noteFailureAtHostPath("cannot change back to", savedDirectory.hostPath, error);
     core::failRun(error, core::kSiteCompileRestore);
   }
 }

@@ -17,8 +17,49 @@ namespace {
 ScreenModel screen;
 bool opened = false;
 
+// A number written later (writeNumberLater): where, in which attribute, and
+// the last value given.
+struct HeldNumber {
+  bool held;
+  int column;
+  int row;
+  std::uint8_t attribute;
+  std::int64_t value;
+};
+HeldNumber heldNumber;
+
+std::size_t putGlyphRun(const std::uint8_t* bytes, std::size_t count);
+
+// Writes the held number into the model, where it would have stood had it
+// been written at once: every earlier value was no longer, so the last one
+// covers every cell they took. The cursor and the colour stay.
+void settleHeldNumber() {
+  heldNumber.held = false;
+  char digits[text::kDecimalRoom];
+  std::size_t count = text::formatDecimal(heldNumber.value, digits);
+  // Never to the row's last column: a held number moves nothing.
+  const std::size_t room = static_cast<std::size_t>(screen.columns - heldNumber.column);
+  if (count > room) count = room;
+  const int cursorColumn = screen.cursorColumn;
+  const int cursorRow = screen.cursorRow;
+  const std::uint8_t attribute = screen.attribute;
+  screen.cursorColumn = heldNumber.column;
+  screen.cursorRow = heldNumber.row;
+  screen.attribute = heldNumber.attribute;
+  putGlyphRun(reinterpret_cast<const std::uint8_t*>(digits), count);
+  screen.cursorColumn = cursorColumn;
+  screen.cursorRow = cursorRow;
+  screen.attribute = attribute;
+}
+
+// Brings the model up to date before anything looks at it or changes it.
+inline void settle() {
+  if (heldNumber.held) settleHeldNumber();
+}
+
 // A write before openConsole still has a screen: the default one, unrendered.
 void ensureScreen() {
+  settle();
   if (screen.columns == 0)
     openConsoleOn(kDefaultColumns, kDefaultRows, kStartAttribute, Mirror::kNone);
 }
@@ -159,6 +200,7 @@ void putLineEnd() {
 void checkBreak() {
   if (!platform::takeBreakRequest()) return;
   platform::discardTypeAhead();
+  settle();
   if (opened) renderChanges(screen);
   putBytes(reinterpret_cast<const std::uint8_t*>("^C"), 2);
   putLineEnd();
@@ -172,12 +214,18 @@ int clampSize(int value, int fallback, int most) {
 
 }  // namespace
 
-const ScreenModel& screenModel() { return screen; }
+const ScreenModel& screenModel() {
+  settle();
+  return screen;
+}
+
+const ScreenModel& screenModelCounts() { return screen; }
 
 void watchBreak() { checkBreak(); }
 
 void openConsoleOn(int columns, int rows, std::uint8_t attribute, Mirror mirror, int windowColumns,
                    int windowRows) {
+  heldNumber.held = false;
   screen.columns = clampSize(columns, kDefaultColumns, kMaxColumns);
   screen.rows = clampSize(rows, kDefaultRows, kMaxRows);
   screen.cursorColumn = 1;
@@ -207,16 +255,21 @@ void openConsole() {
 void closeConsole() {
   if (!opened) return;
   opened = false;
+  settle();
   renderChanges(screen);
   finishRenderer(screen);
 }
 
 void presentConsole() {
+  settle();
   if (opened) renderChanges(screen);
 }
 
-void offerConsoleFrame() {
-  if (opened) offerChanges(screen);
+void offerConsoleFrame(std::uint64_t offers) {
+  if (opened && frameDue(offers)) {
+    settle();
+    renderChanges(screen);
+  }
 }
 
 void clearScreen() {
@@ -264,6 +317,19 @@ void writeNumber(std::int64_t value) {
 void endLine() {
   ++screen.edits;
   putLineEnd();
+  checkBreak();
+}
+
+void writeNumberLater(int column, int row, std::int64_t value) {
+  ++screen.edits;
+  // A value shorter than the one held could leave digits of it standing
+  // that a write at once would have left too; one that could be shorter
+  // settles the one held first.
+  if (heldNumber.held && (heldNumber.column != column || heldNumber.row != row ||
+                          heldNumber.attribute != screen.attribute || value < heldNumber.value ||
+                          heldNumber.value < 0))
+    settleHeldNumber();
+  heldNumber = HeldNumber{true, column, row, screen.attribute, value};
   checkBreak();
 }
 

@@ -31,8 +31,8 @@ void presentConsole();
 
 /// Sends a frame when one is due (about every 20 ms while the screen keeps
 /// changing); costs a count when none is. For the progress rows, redrawn once
-/// per record.
-void offerConsoleFrame();
+/// per record; a run of records redrawn at once counts as that many offers.
+void offerConsoleFrame(std::uint64_t offers = 1);
 
 /// Looks at the break flag as after a write: on a break, "^C" and a line end
 /// at the cursor, then the run ends with 255.
@@ -69,6 +69,16 @@ void writeText(const text::ShortString<N>& text) {
 
 /// Writes a number in decimal at its least width, "-" before a negative.
 void writeNumber(std::int64_t value);
+
+/// Writes a number as writeNumber would from a column and row, in the
+/// current attribute, but later and leaving the cursor where it is: the model
+/// takes it before anything can see it or write over it (the next write, a
+/// frame, a break's "^C", the close, a look at the model), so a number
+/// rewritten once per record costs a store. A number that is not the one held
+/// grown (another place or colour, a smaller value) settles the one held
+/// first. The place must leave room for 20 characters before the row's last
+/// column. Then looks at the break flag.
+void writeNumberLater(int column, int row, std::int64_t value);
 
 /// Moves the cursor to column 1 of the next row (scrolling at the last
 /// one), then looks at the break flag.

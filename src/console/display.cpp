@@ -1,6 +1,8 @@
 // The five display operations. The banner, the phase messages and the
 // missing-area-list message end with a frame; the progress rows, drawn once
 // per record, offer one, so the terminal follows them in frames of about 20 ms.
+// A progress row redrawn over an untouched screen does only what changes:
+// nothing for the same path, the index alone (written later) for a user.
 #include "console/display.h"
 
 #include <cstring>
@@ -72,17 +74,12 @@ void showBanner() {
   presentConsole();
 }
 
-void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
-  // Redrawing the same path over an untouched screen gives the very same
-  // cells, cursor and colour, so only the break flag is looked at. A row that
-  // scrolled or rang the bell is drawn again for real.
-  const ScreenModel& screen = screenModel();
-  if (lastProgress.repeatable && lastProgress.edits == screen.edits &&
-      lastProgress.length == length && std::memcmp(lastProgress.path, dataPath, length) == 0) {
-    watchBreak();
-    offerConsoleFrame();
-    return;
-  }
+namespace {
+
+// Draws row 13 for real and remembers whether drawing it again would change
+// nothing.
+void drawAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+  const ScreenModel& screen = screenModelCounts();
   const std::uint64_t scrollsBefore = screen.scrolls;
   const std::uint64_t bellsBefore = screen.bells;
   moveTo(25, 13);
@@ -104,20 +101,65 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   if (lastProgress.repeatable) std::memcpy(lastProgress.path, dataPath, length);
 }
 
-void showUserProgress(std::int64_t index) {
-  const ScreenModel& screen = screenModel();
-  const std::uint64_t scrollsBefore = screen.scrolls;
-  if (lastUserRow.repeatable && lastUserRow.edits == screen.edits) {
-    // The label's cells already hold the label: writing it again changes
-    // nothing but the cursor, and the break is looked at where it would be.
-    moveTo(kUserIndexColumn, 15);
-    setColour(9);
+// Redrawing the same path over an untouched screen gives the very same
+// cells, cursor and colour, so only the break flag is looked at.
+bool repeatsLastProgress() {
+  return lastProgress.repeatable && lastProgress.edits == screenModelCounts().edits;
+}
+
+}  // namespace
+
+void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+  if (repeatsLastProgress() && lastProgress.length == length &&
+      std::memcmp(lastProgress.path, dataPath, length) == 0) {
     watchBreak();
-  } else {
-    moveTo(4, 15);
-    setColour(9);
-    writeText(kUserLabel);
+    offerConsoleFrame();
+    return;
   }
+  drawAreaProgress(dataPath, length);
+}
+
+void repeatAreaProgress(const std::uint8_t* dataPath, std::size_t length, std::int64_t times) {
+  if (times <= 0) return;
+  if (repeatsLastProgress()) {
+    // As many redraws that change nothing: one look at the break flag does.
+    watchBreak();
+    offerConsoleFrame(static_cast<std::uint64_t>(times));
+    return;
+  }
+  // A row that scrolled or rang the bell is drawn again for real, each time.
+  for (std::int64_t time = 0; time < times; ++time) drawAreaProgress(dataPath, length);
+}
+
+namespace {
+
+// Whether the user row last drawn stands untouched: the label is there, the
+// cursor is on the row below and the colour is the index's, so only the index
+// needs writing.
+bool userRowStands() {
+  return lastUserRow.repeatable && lastUserRow.edits == screenModelCounts().edits;
+}
+
+// The index alone, written into the model when anything can see it; a
+// growing index covers the one before.
+void writeUserIndex(std::int64_t index, std::uint64_t offers) {
+  writeNumberLater(kUserIndexColumn, 15, index);
+  offerConsoleFrame(offers);
+  lastUserRow.edits = screenModelCounts().edits;
+}
+
+}  // namespace
+
+void showUserProgress(std::int64_t index) {
+  if (userRowStands()) {
+    writeUserIndex(index, 1);
+    return;
+  }
+  const ScreenModel& screen = screenModelCounts();
+  const std::uint64_t scrollsBefore = screen.scrolls;
+  moveTo(4, 15);
+  setColour(9);
+  writeText(kUserLabel);
   setColour(15);
   writeNumber(index);
   endLine();
@@ -126,6 +168,18 @@ void showUserProgress(std::int64_t index) {
   lastUserRow.repeatable = screen.scrolls == scrollsBefore && screen.rows >= 16 &&
                            screen.columns >= kUserIndexColumn + 20;
   lastUserRow.edits = screen.edits;
+}
+
+void showUserProgressRun(std::int64_t first, std::int64_t last) {
+  if (first > last) return;
+  showUserProgress(first);
+  if (first == last) return;
+  if (userRowStands()) {
+    // Only the last index can be seen, and the break looked at once.
+    writeUserIndex(last, static_cast<std::uint64_t>(last - first));
+    return;
+  }
+  for (std::int64_t index = first + 1; index <= last; ++index) showUserProgress(index);
 }
 
 void showPhase(const char* text) {

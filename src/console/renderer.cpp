@@ -202,10 +202,18 @@ void renderChanges(ScreenModel& model) {
   platform::flushScreen();
 }
 
-void offerChanges(ScreenModel& model) {
-  if (mirror != Mirror::kHostScreen || ++offersSinceLook < kOffersPerClockLook) return;
+bool frameDue(std::uint64_t offers) {
+  if (mirror != Mirror::kHostScreen) return false;
+  if (offers < kOffersPerClockLook - offersSinceLook) {
+    offersSinceLook += static_cast<unsigned>(offers);
+    return false;
+  }
   offersSinceLook = 0;
-  if (platform::monotonicMilliseconds() - lastFrame >= kFrameMilliseconds) renderChanges(model);
+  return platform::monotonicMilliseconds() - lastFrame >= kFrameMilliseconds;
+}
+
+void offerChanges(ScreenModel& model) {
+  if (frameDue()) renderChanges(model);
 }
 
 void finishRenderer(const ScreenModel& model) {

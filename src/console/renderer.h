@@ -32,6 +32,11 @@ inline constexpr unsigned kOffersPerClockLook = 32;
 /// handed on, and the bells.
 void renderChanges(ScreenModel& model);
 
+/// Whether a frame is due, counting `offers` offers: once kOffersPerClockLook
+/// were counted since the clock was last looked at, when kFrameMilliseconds
+/// have passed since the last frame. Never without a screen.
+bool frameDue(std::uint64_t offers = 1);
+
 /// Renders a frame when one is due: at the kOffersPerClockLook-th offer since
 /// the clock was last looked at, when kFrameMilliseconds have passed since the
 /// last frame. Called after console operations; the waits, the end and the

@@ -49,13 +49,18 @@ struct ScreenModel {
   std::uint64_t bells;
 };
 
-/// The model as the console last left it.
+/// The model as the console last left it, every write in it.
 const ScreenModel& screenModel();
 
 /// The cell at a column and row counted from 1.
 inline ScreenCell screenCell(int column, int row) {
   return screenModel().cells[row - 1][column - 1];
 }
+
+/// The model as it stands, a number held back by writeNumberLater not yet
+/// written: its size, cursor, colour and running counts are exact, its cells
+/// may lag. For the display's memos, which look once per record.
+const ScreenModel& screenModelCounts();
 
 /// Whether the model is mirrored on the host's screen, cell by cell or, where
 /// the screen cannot place its cursor, as plain lines.

@@ -1,5 +1,6 @@
 #include "core/run.h"
 
+#include "core/diagnostics.h"
 #include "platform/platform.h"
 
 namespace core {
@@ -57,14 +58,19 @@ void closeOnExit(CloseOnExit close) { closer = close; }
 
 void endRun(std::uint8_t exitCode) {
   closeRun();
+  writeNotedFailure();
   platform::exitProcess(exitCode);
 }
 
-void failRun(std::uint16_t errorNumber, ErrorSite site) {
+void failRun(std::uint16_t errorNumber, ErrorSite site, const char* dosPath) {
   char line[kReportLength];
+  // Named before the close: a path is translated from the directory the
+  // failure found.
+  noteSiteFailure(site, dosPath, errorNumber);
   closeRun();
   formatRuntimeError(errorNumber, site, line);
   platform::writeStandardOutput(line, sizeof line);
+  writeNotedFailure();
   platform::exitProcess(static_cast<std::uint8_t>(errorNumber & 0xFF));
 }
 

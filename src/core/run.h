@@ -20,11 +20,14 @@ using CloseOnExit = void (*)();
 /// exit path knows nothing above it. A later call replaces the earlier one.
 void closeOnExit(CloseOnExit close);
 
-/// Ends the run at once with the exit code and no report.
+/// Ends the run at once with the exit code and no report; a failure's line
+/// noted before (core/diagnostics.h) goes to standard error last.
 [[noreturn]] void endRun(std::uint8_t exitCode);
 
 /// Ends the run at once with the run-time error report on standard output;
-/// the exit code is the error number's low 8 bits.
-[[noreturn]] void failRun(std::uint16_t errorNumber, ErrorSite site);
+/// the exit code is the error number's low 8 bits. The line for standard
+/// error names the site's step and the file or folder `dosPath` names (null
+/// for none), unless one was noted before.
+[[noreturn]] void failRun(std::uint16_t errorNumber, ErrorSite site, const char* dosPath = nullptr);
 
 }  // namespace core

@@ -1,73 +1,77 @@
 #include "dosbox_bridge/board_conf.h"
 
-#include <sstream>
-
+#include "dosbox_bridge/start_line.h"
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = ::text::asciiLower(c);
-  return text;
-}
+// The sections DOSBox 0.74 knows; a header naming any other leaves the
+// current section as it was.
+constexpr const char* kSections[] = {"sdl",    "dosbox",   "render", "cpu",     "mixer",
+                                     "midi",   "sblaster", "gus",    "speaker", "joystick",
+                                     "serial", "dos",      "ipx",    "autoexec"};
 
-std::string trimmed(const std::string& line) {
-  std::size_t start = line.find_first_not_of(" \t\r");
-  if (start == std::string::npos) return "";
-  std::size_t end = line.find_last_not_of(" \t\r");
-  return line.substr(start, end - start + 1);
-}
-
-// The first word, lower case, without a leading '@'; for "PATH=..." and
-// "SET=..." forms the word ends at the '='.
-std::string commandWord(const std::string& line) {
-  std::size_t start = line[0] == '@' ? 1 : 0;
-  std::size_t end = line.find_first_of(" \t=", start);
-  return lowerCase(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-}
-
-// The drive letter a mount line names ("mount d /x", "imgmount D: a.img",
-// "mount -u d"), or 0 when it names none.
-char mountedLetter(const std::string& line) {
-  std::istringstream words(line);
-  std::string command, letter;
-  words >> command;
-  while (words >> letter && letter[0] == '-') {
+bool sameIgnoringCase(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    if (::text::asciiLower(a[i]) != ::text::asciiLower(b[i])) return false;
   }
-  if (letter.size() == 2 && letter[1] == ':') letter.resize(1);
-  if (letter.size() != 1) return 0;
-  char c = ::text::asciiUpper(letter[0]);
-  return ::text::isAsciiLetter(c) ? c : 0;
+  return i == a.size() && b[i] == '\0';
 }
+
+const char* knownSection(const std::string& name) {
+  for (const char* section : kSections) {
+    if (sameIgnoringCase(name, section)) return section;
+  }
+  return nullptr;
+}
+
+// DOSBox's trim: blanks, CR, tab, form feed and LF at either end.
+std::string trimmed(const std::string& line) {
+  constexpr char kBlanks[] = " \r\t\f\n";
+  std::size_t start = line.find_first_not_of(kBlanks);
+  if (start == std::string::npos) return "";
+  return line.substr(start, line.find_last_not_of(kBlanks) - start + 1);
+}
+
+constexpr char kStartSection[] = "autoexec";
 
 }  // namespace
 
 BoardConf splitBoardConf(const std::string& text, char ownLetter) {
   BoardConf conf;
-  std::istringstream lines(text);
-  std::string line;
-  bool inStart = false;
-  while (std::getline(lines, line)) {
-    std::string bare = trimmed(line);
-    if (!bare.empty() && bare[0] == '[') {
-      inStart = lowerCase(bare).rfind("[autoexec]", 0) == 0;
-      if (inStart) continue;
+  const char* section = nullptr;     // none before the first known header
+  const char* lastHeader = nullptr;  // the header last written into conf.settings
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // Lines end at LF only, as std::getline reads them.
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = trimmed(text.substr(at, end - at));
+    at = end + 1;
+    if (line.empty() || line[0] == '%' || line[0] == '#') continue;
+    if (line[0] == '[') {
+      std::size_t close = line.find(']');
+      if (close == std::string::npos) continue;
+      if (const char* named = knownSection(line.substr(1, close - 1))) section = named;
+      continue;
     }
-    if (!inStart) {
+    if (section == nullptr) continue;
+    if (!sameIgnoringCase(section, kStartSection)) {
+      if (section != lastHeader) conf.settings += std::string("[") + section + "]\n";
+      lastHeader = section;
       conf.settings += line + "\n";
       continue;
     }
-    if (bare.empty()) continue;
-    std::string word = commandWord(bare);
-    if (word == "mount" || word == "imgmount") {
-      char letter = mountedLetter(bare);
-      if (letter == ownLetter) continue;
-      if (letter != 0) conf.mountedLetters.push_back(letter);
-      conf.startLines.push_back(bare);
-    } else if (word == "path" || word == "set") {
-      conf.startLines.push_back(bare);
+    StartLineVerdict verdict = judgeStartLine(line, ownLetter);
+    if (!verdict.kept) {
+      conf.dropped.push_back({line, verdict.reason});
+      continue;
     }
+    conf.startLines.push_back(line);
+    conf.mountedLetters.insert(conf.mountedLetters.end(), verdict.letters.begin(),
+                               verdict.letters.end());
   }
   return conf;
 }

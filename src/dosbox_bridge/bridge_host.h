@@ -4,7 +4,9 @@
 // host, in the host's folder.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace dosbox_bridge {
 
@@ -22,12 +24,44 @@ bool findDriveFolder(std::string* setting, std::string* folder);
 /// the bridge, on PATH, or in a "DOSBox*" folder of the program folders.
 std::string dosboxProgram(const std::string& setting);
 
-/// Opens the log for appending, created when missing ("" for none: the null
-/// device); the descriptor, not inherited by DOSBox's own children, or -1.
+/// How reading a small file went.
+enum class SmallFileRead {
+  kRead,        ///< the whole file is in the text
+  kCannotOpen,  ///< missing or not readable
+  kNotRegular,  ///< a folder, a FIFO, a device...
+  kTooLarge,    ///< more than the limit
+};
+
+/// Reads a regular file of at most `limit` bytes without ever waiting: a FIFO
+/// or a device is refused at once, without a byte read.
+SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text);
+
+/// The log's descriptor (appending, created when missing, not inherited by
+/// DOSBox's own children); the null device for "". -1 when it cannot be
+/// opened, -2 when the path names something other than a regular file.
 int openLog(const std::string& path);
+
+/// Appends text to the log's descriptor (nothing for the null device).
+void appendToLog(int log, const std::string& text);
 
 /// Sets a variable of the environment DOSBox is started with.
 void setVariable(const char* name, const std::string& value);
+
+/// Removes from that environment every variable whose name starts with
+/// `prefix`, in any case (DOSBox reads DOSBOX_<SECTION>_<NAME> as settings
+/// and start-up lines of its own).
+void removeVariablesStartingWith(const char* prefix);
+
+/// The names in a folder (none when it cannot be read).
+std::vector<std::string> folderNames(const std::string& folder);
+
+/// What a name in a folder is, as DOSBox's own file search sees it there
+/// (links followed).
+enum class EntryKind { kNone, kFile, kFolder };
+EntryKind entryKind(const std::string& path);
+
+/// Removes the name itself (a link, never its target); false when it cannot.
+bool removeName(const std::string& path);
 
 /// The folder that new temporaries go below: $TMPDIR when it is an absolute,
 /// plain path (isPlainHostPath), the host's usual one otherwise.

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
+#include "dosbox_bridge/bridge_host.h"
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
@@ -35,6 +37,29 @@ bool hasCaseTwin(const std::filesystem::path& folder, const std::string& name) {
 }
 
 }  // namespace
+
+std::string commandCaseTwin(const std::string& hostDirectory, const std::string& commandLine) {
+  std::size_t start = commandLine.find_first_not_of(" @");
+  if (start == std::string::npos) return "";
+  std::string word = commandLine.substr(start, commandLine.find_first_of(" /\t=", start) - start);
+  if (word.find_first_of(":\\") != std::string::npos) return "";
+  std::vector<std::string> asked;
+  if (word.find('.') != std::string::npos) {
+    asked.push_back(upperCase(word));
+  } else {
+    for (const char* extension : {".COM", ".EXE", ".BAT"})
+      asked.push_back(upperCase(word) + extension);
+  }
+  std::vector<std::string> names = folderNames(hostDirectory);
+  for (const std::string& name : asked) {
+    int matches = 0;
+    for (const std::string& entry : names) {
+      if (upperCase(entry) == name) ++matches;
+    }
+    if (matches > 1) return name;
+  }
+  return "";
+}
 
 bool isPlainShortName(const std::string& name) {
   std::size_t dot = name.find('.');

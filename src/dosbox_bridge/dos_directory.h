@@ -23,4 +23,10 @@ bool isPlainShortName(const std::string& name);
 /// case twin beside it (DOSBox shows both under made-up names).
 DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& hostDirectory);
 
+/// The file in `hostDirectory` that the command line's first word names
+/// (with .COM, .EXE or .BAT when it names none), when that file has a twin
+/// differing only in case beside it, which DOSBox might run in its place;
+/// "" when there is none.
+std::string commandCaseTwin(const std::string& hostDirectory, const std::string& commandLine);
+
 }  // namespace dosbox_bridge

@@ -22,10 +22,13 @@ struct DosboxOutcome {
   int signal = 0;  ///< for kInterrupted
 };
 
-/// Blocks the signals the wait listens to (SIGCHLD, and SIGINT, SIGTERM,
-/// SIGHUP unless ignored at start; on Windows the console's events); call
-/// before anything needs cleaning up.
+/// Blocks the signals the wait listens to (SIGCHLD, and every signal whose
+/// default action ends a process, unless ignored at start; on Windows the
+/// console's events); call before anything needs cleaning up.
 void holdSignals();
+
+/// A held ending signal that arrived outside the wait (0 for none), taken.
+int takePendingSignal();
 
 /// Runs `arguments` (arguments[0] looked up on PATH unless it names a folder)
 /// with its standard input on the null device and its output and errors on

@@ -7,14 +7,14 @@
 // Exit status: 0 the command line ran to its end; 1 it did not (DOSBox could
 // not be started, or ended before the command line returned); 2 refused (a
 // setting, the arguments or the current directory); 3 ended at the time
-// limit; 4 it returned with ERRORLEVEL 1 or above. Ended by SIGINT, SIGTERM or SIGHUP (on
-// Windows by a console event), it ends DOSBox and then itself by that signal. Nothing goes to
-// standard output (but the version, asked with --version); standard error gets one line for
-// each failure.
+// limit; 4 it returned with ERRORLEVEL 1 or above. Ended by a signal whose default ends a
+// process (on Windows by a console event), it ends DOSBox, removes its private folder and then
+// ends by that signal. Nothing goes to standard output (but the version, asked with --version);
+// standard error gets one line for each failure and for each start-up line of the board's
+// configuration that it does not run. "del NAME > nul" it does itself.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +24,7 @@
 #include "dosbox_bridge/dosbox_process.h"
 #include "dosbox_bridge/generated_conf.h"
 #include "dosbox_bridge/host_text.h"
+#include "dosbox_bridge/native_delete.h"
 #include "dosbox_bridge/private_folder.h"
 #include "dosbox_bridge/settings.h"
 #include "version.h"
@@ -52,12 +53,28 @@ int fail(int status, const std::string& message) {
   return status;
 }
 
+// The board's configuration is read whole; DOSBox's own reading has no bound.
+constexpr std::size_t kLargestBoardConf = 64 * 1024;
+
+// Whatever a line shows of text from outside: control bytes escaped.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 32 || c == 127) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 bool readWhole(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  *text = bytes.str();
+  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
@@ -81,6 +98,9 @@ std::string marker() {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
+// The command line as failure lines name it.
+std::string quoted(const DosRun& run) { return "\"" + shown(run.commandLine) + "\""; }
+
 // What a step returns when the bridge goes on.
 constexpr int kGoOn = -1;
 
@@ -103,32 +123,74 @@ int takeCommandLine(int argc, char** argv, DosRun* run) {
 int placeRun(const Settings& settings, DosRun* run) {
   run->driveLetter = settings.driveLetter;
   run->driveFolder = settings.driveFolder;
+  if (settings.driveFolder.size() > kLongestMountedPath) {
+    return fail(kRefused, "the drive folder's path is longer than the " +
+                              std::to_string(kLongestMountedPath) +
+                              " characters DOSBox can mount: " + settings.driveFolder);
+  }
   std::string here = currentDirectory();
   if (here.empty()) return fail(kRefused, "the current directory cannot be read");
   DosDirectory directory = dosDirectoryFor(settings.driveFolder, here);
   if (!directory.refusal.empty()) return fail(kRefused, directory.refusal);
   run->dosDirectory = directory.path;
+  run->hostDirectory = here;
+  if (directory.path.size() > kLongestDosDirectory) {
+    return fail(kRefused,
+                "DOS cannot reach the current directory: " + std::string(1, run->driveLetter) +
+                    ":" + directory.path + " is longer than " +
+                    std::to_string(kLongestDosDirectory) + " characters");
+  }
   return kGoOn;
 }
 
 // DOSBox's settings (the bridge's defaults, then a board's own) and the
-// board's kept start-up lines; the private folder's drive letter.
+// board's kept start-up lines, each line left out named on standard error;
+// the private folder's drive letter.
 int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsText) {
   *settingsText = kDefaultSettings;
   std::vector<char> taken;
   if (!settings.boardConf.empty()) {
+    const std::string named =
+        "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + shown(settings.boardConf);
     std::string boardText;
-    if (!readWhole(settings.boardConf, &boardText)) {
-      return fail(kRefused, "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + settings.boardConf +
-                                " cannot be read");
+    switch (readSmallFile(settings.boardConf, kLargestBoardConf, &boardText)) {
+      case SmallFileRead::kRead:
+        break;
+      case SmallFileRead::kCannotOpen:
+        return fail(kRefused, named + " cannot be read");
+      case SmallFileRead::kNotRegular:
+        return fail(kRefused, named + " is not a regular file");
+      case SmallFileRead::kTooLarge:
+        return fail(kRefused,
+                    named + " is larger than " + std::to_string(kLargestBoardConf / 1024) + " KiB");
+    }
+    if (boardText.find('\0') != std::string::npos) {
+      return fail(kRefused, named + " holds a NUL byte");
     }
     BoardConf board = splitBoardConf(boardText, run->driveLetter);
+    for (const DroppedLine& dropped : board.dropped) {
+      std::fprintf(stderr, "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"%s\" (%s)\n",
+                   shown(dropped.line).c_str(), dropped.reason.c_str());
+    }
     *settingsText += board.settings;
     run->boardLines = board.startLines;
     taken = board.mountedLetters;
   }
   run->privateLetter = freeLetter(run->driveLetter, taken);
   if (run->privateLetter == 0) return fail(kRefused, "no drive letter is left for the bridge");
+  // Both measured before anything is made, with a stand-in of the private
+  // folder's path as long as the real one.
+  run->privateFolder = std::string(privateFolderPathLength(), 'x');
+  if (run->privateFolder.size() > kLongestMountedPath) {
+    return fail(kRefused, "the temporary folder's path below TMPDIR=" + shown(temporaryRoot()) +
+                              " would be longer than the " + std::to_string(kLongestMountedPath) +
+                              " characters DOSBox can mount");
+  }
+  if (std::size_t bytes = startUpBytes(*run); bytes > kStartUpRoom) {
+    return fail(kRefused,
+                "the start-up lines kept from TALLYUP_DOSBOX_CONF take " + std::to_string(bytes) +
+                    " bytes of DOSBox's start-up batch, more than " + std::to_string(kStartUpRoom));
+  }
   return kGoOn;
 }
 
@@ -139,47 +201,80 @@ int fillPrivateFolder(DosRun* run, const std::string& settingsText) {
   run->privateFolder = privateFolder;
   if (!writeWhole(privateFolder + "/settings.conf", settingsText) ||
       !writeWhole(privateFolder + "/bridge.conf", bridgeConf(*run)) ||
-      !writeWhole(privateFolder + "/" + kBatchName, runBatch(*run))) {
+      !writeWhole(privateFolder + "/" + kBatchName, runBatch(*run)) ||
+      !writeWhole(privateFolder + "/" + kPlaceProgramName,
+                  placeProgram(run->driveLetter, run->dosDirectory)) ||
+      (run->captureScreen &&
+       !writeWhole(privateFolder + "/" + kScreenProgramName, screenProgram(run->privateLetter)))) {
     return fail(kNotCompleted, "the temporary folder " + privateFolder + " cannot be written");
   }
   return kGoOn;
 }
 
+// The screen the command line left, into the log.
+void logScreen(const DosRun& run, int log) {
+  std::string saved;
+  if (!run.captureScreen || !readWhole(privateFolder + "/" + kScreenName, &saved)) return;
+  appendToLog(log, "tallyup-dosbox: the screen after " + quoted(run) + ":\n" + screenText(saved));
+}
+
+// Removes the private folder and ends the bridge with `status`, or by a
+// signal that came while it cleaned up.
+int finish(int status) {
+  removePrivateFolder(privateFolder);
+  if (int signal = takePendingSignal(); signal != 0) endBySignal(signal);
+  return status;
+}
+
 // Runs DOSBox on the private folder's files and tells how the command line
 // ended; a signal to the bridge ends it by that signal.
 int runAndJudge(const DosRun& run, const Settings& settings, int log) {
-  // Headless and silent, and nothing written to the caller's home.
+  // Headless and silent, and nothing written to the caller's home; none of
+  // DOSBox's own DOSBOX_* variables, which would add settings and start-up
+  // lines after the bridge's.
+  removeVariablesStartingWith("DOSBOX_");
   setVariable("SDL_VIDEODRIVER", "dummy");
   setVariable("SDL_AUDIODRIVER", "dummy");
   setVariable("HOME", privateFolder);
   setVariable("TMPDIR", privateFolder);
-  std::string call = std::string("call ") + run.privateLetter + ":\\" + kBatchName;
   const std::string program = dosboxProgram(settings.dosboxProgram);
-  DosboxOutcome outcome = runDosbox({program, "-conf", privateFolder + "/settings.conf", "-conf",
-                                     privateFolder + "/bridge.conf", "-c", call, "-c", "exit"},
-                                    privateFolder, log, settings.timeoutSeconds);
+  std::vector<std::string> arguments = {program, "-conf", privateFolder + "/settings.conf", "-conf",
+                                        privateFolder + "/bridge.conf"};
+  for (const std::string& command : startCommands(run)) {
+    arguments.push_back("-c");
+    arguments.push_back(command);
+  }
+  DosboxOutcome outcome = runDosbox(arguments, privateFolder, log, settings.timeoutSeconds);
 
   switch (outcome.end) {
     case DosboxEnd::kNotStarted:
-      return fail(kNotCompleted, program + " cannot be started");
+      return finish(fail(kNotCompleted, program + " cannot be started to run " + quoted(run)));
     case DosboxEnd::kTimedOut:
-      return fail(kTimedOut, "DOSBox was ended at the time limit of " +
-                                 seconds(settings.timeoutSeconds) + " seconds");
+      return finish(fail(kTimedOut, "DOSBox was ended at the time limit of " +
+                                        seconds(settings.timeoutSeconds) + " seconds while " +
+                                        quoted(run) + " ran"));
     case DosboxEnd::kInterrupted:
       removePrivateFolder(privateFolder);
       endBySignal(outcome.signal);
     case DosboxEnd::kExited:
       break;
   }
+  logScreen(run, log);
   std::string returned = marker();
-  if (returned == kReturnedWithErrorlevel) {
-    return fail(kErrorlevel, "the DOS command line ended with ERRORLEVEL 1 or above");
+  if (returned.rfind(kReturnedWithErrorlevel, 0) == 0) {
+    return finish(
+        fail(kErrorlevel, quoted(run) + " ended with ERRORLEVEL" +
+                              returned.substr(std::string(kReturnedWithErrorlevel).size())));
+  }
+  if (returned == kDirectoryNotReached) {
+    return finish(fail(kRefused, "DOS could not change to " + std::string(1, run.driveLetter) +
+                                     ":" + run.dosDirectory + ", so " + quoted(run) +
+                                     " did not run"));
   }
   if (returned != kReturnedWell) {
-    return fail(kNotCompleted, "DOSBox ended before the DOS command line returned");
+    return finish(fail(kNotCompleted, "DOSBox ended before " + quoted(run) + " returned"));
   }
-  removePrivateFolder(privateFolder);
-  return kCompleted;
+  return finish(kCompleted);
 }
 
 int bridge(int argc, char** argv) {
@@ -192,13 +287,27 @@ int bridge(int argc, char** argv) {
   Settings settings = readSettings();
   if (!settings.refusal.empty()) return fail(kRefused, settings.refusal);
   if (int status = placeRun(settings, &run); status != kGoOn) return status;
+  if (std::string name = plainDeleteName(run.commandLine);
+      !name.empty() && deleteAsDosboxDoes(run.hostDirectory, name)) {
+    return kCompleted;
+  }
+  if (std::string twin = commandCaseTwin(run.hostDirectory, run.commandLine); !twin.empty()) {
+    return fail(kRefused, "DOS cannot tell which file " + quoted(run) + " runs: " + twin +
+                              " has a twin differing only in case beside it");
+  }
   std::string settingsText;
   if (int status = takeBoardConf(settings, &run, &settingsText); status != kGoOn) return status;
 
   int log = openLog(settings.logPath);
-  if (log < 0) {
-    return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " cannot be opened");
+  if (log == -2) {
+    return fail(kRefused,
+                "the log TALLYUP_DOSBOX_LOG=" + shown(settings.logPath) + " is not a regular file");
   }
+  if (log < 0) {
+    return fail(kRefused,
+                "the log TALLYUP_DOSBOX_LOG=" + shown(settings.logPath) + " cannot be opened");
+  }
+  run.captureScreen = !settings.logPath.empty();
   holdSignals();
   if (int status = fillPrivateFolder(&run, settingsText); status != kGoOn) return status;
   return runAndJudge(run, settings, log);

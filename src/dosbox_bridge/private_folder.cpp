@@ -7,7 +7,19 @@
 
 namespace dosbox_bridge {
 
-std::string makePrivateFolder() { return makeUniqueFolder(temporaryRoot(), "tallyup-dosbox."); }
+namespace {
+
+constexpr char kPrefix[] = "tallyup-dosbox.";
+// What makeUniqueFolder adds to the prefix: a separator and six characters.
+constexpr std::size_t kUniquePart = 7;
+
+}  // namespace
+
+std::string makePrivateFolder() { return makeUniqueFolder(temporaryRoot(), kPrefix); }
+
+std::size_t privateFolderPathLength() {
+  return temporaryRoot().size() + kUniquePart + sizeof kPrefix - 1;
+}
 
 void removePrivateFolder(const std::string& folder) {
   if (folder.empty()) return;

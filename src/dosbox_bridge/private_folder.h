@@ -2,6 +2,7 @@
 // file and the marker live there, and it is removed on every way out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace dosbox_bridge {
@@ -9,6 +10,9 @@ namespace dosbox_bridge {
 /// Makes a new folder of its own below $TMPDIR (or /tmp when that is unset or
 /// not a plain path); "" when it cannot.
 std::string makePrivateFolder();
+
+/// The length of the path makePrivateFolder will make, known before it is made.
+std::size_t privateFolderPathLength();
 
 /// Removes the folder and everything in it; nothing when `folder` is "".
 void removePrivateFolder(const std::string& folder);

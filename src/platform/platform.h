@@ -20,6 +20,8 @@ inline constexpr std::uint16_t kDosPathNotFound = 3;
 inline constexpr std::uint16_t kDosTooManyOpenFiles = 4;
 inline constexpr std::uint16_t kDosAccessDenied = 5;
 inline constexpr std::uint16_t kDosInvalidHandle = 6;
+/// A file another process holds: for tallyup, a board lock that is not given back in time.
+inline constexpr std::uint16_t kDosSharingViolation = 32;
 /// The highest number the DOS services themselves return.
 inline constexpr std::uint16_t kDosLastServiceError = 88;
 /// A read that delivered less than a whole record (or read before the start).
@@ -76,6 +78,7 @@ std::uint16_t closeHandle(Handle handle);
 struct OutputFile {
   Handle handle = kNoHandle;
   bool inPlace = false;
+  bool durable = true;  ///< on the disk before it takes the file's place
   char finalPath[kHostPathRoom];
   char tempPath[kHostPathRoom];
 };
@@ -87,6 +90,12 @@ struct OutputFile {
 /// temporaries beside the file that ended runs left are removed first. Called
 /// while the board's lock is held, so no live run's temporary is among them.
 std::uint16_t beginOutput(const char* dosPath, OutputFile* file);
+
+/// Starts replacing a file that lives only a moment (the batch file, which
+/// the compile step deletes again), as beginOutput does and with its error
+/// numbers, the same temporary, never through a link, and renamed into place
+/// whole; only it is not waited onto the disk first.
+std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file);
 
 /// Appends bytes; 101 when the host takes fewer than given (a full disk).
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count);
@@ -107,9 +116,10 @@ void removeTemporariesNow();
 
 /// What one try at the board's lock found.
 enum class BoardLock {
-  kHeld,     ///< this run holds it now
-  kBusy,     ///< another run holds it; try again later
-  kUnknown,  ///< no lock can be had (the folder cannot be opened): go on without
+  kHeld,      ///< this run holds it now
+  kBusy,      ///< another run holds it; try again later
+  kNoFolder,  ///< the folder is not there: the create that follows fails
+  kUnknown,   ///< no lock can be had: go on without
 };
 
 /// Tries once, without waiting, to take the lock that serialises the runs on
@@ -252,6 +262,33 @@ const char* const* environmentBlock();
 
 /// Writes bytes to standard output with one write, unbuffered.
 void writeStandardOutput(const void* bytes, std::size_t count);
+
+// ---------------------------------------------------------------- diagnostics
+
+/// True when standard error is the terminal the screen is drawn on (the
+/// controlling terminal; on Windows the console), where a line would land on
+/// the screen.
+bool standardErrorIsScreen();
+
+/// Writes bytes to standard error, unbuffered; what cannot be written is lost.
+void writeStandardError(const void* bytes, std::size_t count);
+
+/// The host path a DOS path names, absolute, as the translation gives it: the
+/// names found case-insensitively, and from the first one that cannot be found
+/// on, the rest as written. UTF-8; `hostPath` has kHostPathRoom bytes. For the
+/// lines that name a file, never per record.
+void describeHostPath(const char* dosPath, char* hostPath);
+
+/// What TALLYUP_DRIVE names.
+enum class DriveFolder {
+  kFolder,      ///< a folder (or unset: the host's own drive)
+  kMissing,     ///< nothing of that name
+  kNotAFolder,  ///< something that is no folder
+};
+
+/// Whether the drive folder is there; `setting` gets TALLYUP_DRIVE as set (""
+/// when unset) and `absolute` the same made absolute (kHostPathRoom bytes).
+DriveFolder checkDriveFolder(const char** setting, char* absolute);
 
 /// Ends the process at once with the exit code; no exit handler runs.
 [[noreturn]] void exitProcess(std::uint8_t exitCode);

@@ -1,9 +1,13 @@
 // What tallyup-dosbox refuses before it starts DOSBox: a current directory DOS
-// cannot reach as it is, and settings that could add configuration or
-// start-up lines. Each gives one line on standard error and status 2.
+// cannot reach as it is, settings that could add configuration or start-up
+// lines, what DOSBox cannot take, and files that could make it wait. Each
+// gives one line on standard error and status 2 at once.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,35 @@ TEST(BridgeRefusals, OneLineOnStandardErrorAndStatusTwo) {
   std::filesystem::create_directories(b.outer.at("drive with \"quote\"/vandor"));
   std::filesystem::create_directories(b.outer.at("drive\nwith a newline/vandor"));
   const std::string qzdraw = b.onDrive("vandor/qzdraw");
+  // A drive folder one character longer than the bridge mounts, a DOS
+  // directory one longer than it runs in, a TMPDIR that DOSBox could not mount
+  // a folder below.
+  std::string longDrive = b.outer.at("long");
+  while (longDrive.size() < 201)
+    longDrive += "/" + std::string(std::min<std::size_t>(20, 200 - longDrive.size()), 'l');
+  std::filesystem::create_directories(longDrive + "/vandor/qzdraw");
+  std::string deep = "aaaaaaaa/bbbbbbbb/cccccccc/dddddddd/eeeeeeee/ffffffff/gggg";  // 59 in DOS
+  std::filesystem::create_directories(b.onDrive(deep + "/hh"));
+  std::string longTmp = b.outer.at(std::string(100, 't') + "/" + std::string(100, 't'));
+  std::filesystem::create_directories(longTmp);
+  // Files that are no configuration or log to read or write whole.
+  mkfifo(b.outer.at("fifo").c_str(), 0600);
+  std::filesystem::create_directory(b.outer.at("folder.conf"));
+  std::ofstream(b.outer.at("huge.conf")) << "[autoexec]\n" << std::string(64 * 1024, '#') << "\n";
+  std::ofstream(b.outer.at("nul.conf"), std::ios::binary)
+      << std::string("[autoexec\0]\nset x=1\n", 20);
+  // Start-up lines beyond DOSBox's room (they would end it before anything
+  // runs).
+  std::ofstream autoexec(b.outer.at("autoexec.conf"));
+  autoexec << "[autoexec]\n";
+  for (int i = 0; i < 40; ++i) autoexec << "set V" << i << "=" << std::string(93, 'v') << "\n";
+  autoexec.close();
+  // Case twins of the command's file.
+  std::filesystem::create_directories(b.onDrive("vandor/twins"));
+  for (const char* name : {"vandor/twins/tallyup.bat", "vandor/twins/TALLYUP.BAT",
+                           "vandor/twins/qzcomp.com", "vandor/twins/QZcomp.COM"}) {
+    std::ofstream(b.onDrive(name)) << "rem\r\n";
+  }
   const struct {
     const char* what;
     std::string directory;
@@ -96,6 +129,80 @@ TEST(BridgeRefusals, OneLineOnStandardErrorAndStatusTwo) {
            " cannot be read"},
       {"no /C", qzdraw, {}, {"qzcomp"}, "usage: tallyup-dosbox /C DOS-COMMAND-LINE"},
       {"nothing after /C", qzdraw, {}, {"/C"}, "usage: tallyup-dosbox /C DOS-COMMAND-LINE"},
+      {"a drive folder too long for DOSBox",
+       longDrive + "/vandor/qzdraw",
+       {"TALLYUP_DRIVE=" + longDrive},
+       {"/C", "qzcomp"},
+       "the drive folder's path is longer than the 200 characters DOSBox can mount: " + longDrive},
+      {"a DOS directory too long",
+       b.onDrive(deep + "/hh"),
+       {},
+       {"/C", "qzcomp"},
+       "DOS cannot reach the current directory: "
+       "C:\\AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\DDDDDDDD\\EEEEEEEE\\FFFFFFFF\\GGGG\\HH is longer than 60 "
+       "characters"},
+      {"a TMPDIR too long",
+       qzdraw,
+       {"TMPDIR=" + longTmp},
+       {"/C", "qzcomp"},
+       "the temporary folder's path below TMPDIR=" + longTmp +
+           " would be longer than the 200 characters DOSBox can mount"},
+      {"an endless configuration",
+       qzdraw,
+       {"TALLYUP_DOSBOX_CONF=/dev/zero"},
+       {"/C", "qzcomp"},
+       "the DOSBox configuration TALLYUP_DOSBOX_CONF=/dev/zero is not a regular file"},
+      {"a FIFO as the configuration",
+       qzdraw,
+       {"TALLYUP_DOSBOX_CONF=" + b.outer.at("fifo")},
+       {"/C", "qzcomp"},
+       "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + b.outer.at("fifo") +
+           " is not a regular file"},
+      {"a folder as the configuration",
+       qzdraw,
+       {"TALLYUP_DOSBOX_CONF=" + b.outer.at("folder.conf")},
+       {"/C", "qzcomp"},
+       "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + b.outer.at("folder.conf") +
+           " is not a regular file"},
+      {"a configuration over 64 KiB",
+       qzdraw,
+       {"TALLYUP_DOSBOX_CONF=" + b.outer.at("huge.conf")},
+       {"/C", "qzcomp"},
+       "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + b.outer.at("huge.conf") +
+           " is larger than 64 KiB"},
+      {"a NUL byte in the configuration",
+       qzdraw,
+       {"TALLYUP_DOSBOX_CONF=" + b.outer.at("nul.conf")},
+       {"/C", "qzcomp"},
+       "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + b.outer.at("nul.conf") +
+           " holds a NUL byte"},
+      {"start-up lines beyond DOSBox's room",
+       qzdraw,
+       {"TALLYUP_DOSBOX_CONF=" + b.outer.at("autoexec.conf")},
+       {"/C", "qzcomp"},
+       ""},
+      {"a FIFO as the log",
+       qzdraw,
+       {"TALLYUP_DOSBOX_LOG=" + b.outer.at("fifo")},
+       {"/C", "qzcomp"},
+       "the log TALLYUP_DOSBOX_LOG=" + b.outer.at("fifo") + " is not a regular file"},
+      {"a device as the log",
+       qzdraw,
+       {"TALLYUP_DOSBOX_LOG=/dev/zero"},
+       {"/C", "qzcomp"},
+       "the log TALLYUP_DOSBOX_LOG=/dev/zero is not a regular file"},
+      {"a batch file with a twin",
+       b.onDrive("vandor/twins"),
+       {},
+       {"/C", "tallyup.bat", ">", "nul"},
+       "DOS cannot tell which file \"tallyup.bat > nul\" runs: TALLYUP.BAT has a twin differing "
+       "only in case beside it"},
+      {"a program with a twin",
+       b.onDrive("vandor/twins"),
+       {},
+       {"/C", "qzcomp", "x"},
+       "DOS cannot tell which file \"qzcomp x\" runs: QZCOMP.COM has a twin differing only in "
+       "case beside it"},
       {"--version with more",
        qzdraw,
        {},
@@ -113,14 +220,30 @@ TEST(BridgeRefusals, OneLineOnStandardErrorAndStatusTwo) {
     for (const auto& entry : b.environment({"TALLYUP_DRIVE=" + b.drive()})) {
       environment.push_back(entry);
     }
+    auto start = std::chrono::steady_clock::now();
     auto result = runTallyup({.arguments = c.arguments,
                               .environment = environment,
                               .currentDirectory = c.directory,
                               .program = bridgeBinary(),
                               .timeoutSeconds = 30});
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 1.0) << c.what;
     EXPECT_EQ(result.exitCode, 2) << c.what;
     EXPECT_EQ(result.standardOutput, "") << c.what;
-    EXPECT_EQ(result.standardError, "tallyup-dosbox: " + c.message + "\n") << c.what;
+    if (c.message.empty()) {
+      // The byte count depends on the folders' paths.
+      EXPECT_EQ(result.standardError.rfind("tallyup-dosbox: the start-up lines kept from "
+                                           "TALLYUP_DOSBOX_CONF take ",
+                                           0),
+                0u)
+          << c.what;
+      EXPECT_NE(result.standardError.find(" bytes of DOSBox's start-up batch, more than 3840\n"),
+                std::string::npos)
+          << c.what << result.standardError;
+    } else {
+      EXPECT_EQ(result.standardError, "tallyup-dosbox: " + c.message + "\n") << c.what;
+    }
     EXPECT_FALSE(exists(b.outer.at("dosbox.log"))) << c.what << ": DOSBox was started";
     EXPECT_TRUE(b.leftInTmp().empty()) << c.what;
   }

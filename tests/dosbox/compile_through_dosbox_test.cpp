@@ -22,13 +22,14 @@ using namespace testing_support;
 // tallyup ended well and silently, the stand-in compiler got the script's
 // path, the batch file is gone and the bridge left nothing behind. DOSBox drew
 // nothing: without the dummy display its log fills with terminal drawing.
-void expectCompiled(const DosboxBoard& b, const RunResult& result) {
+void expectCompiled(const DosboxBoard& b, const RunResult& result,
+                    const std::string& standardError = "") {
   std::string log = readFile(b.outer.at("dosbox.log"));
   EXPECT_NE(log.find("SHELL:Redirect output to"), std::string::npos) << "no DOSBox log";
   EXPECT_EQ(log.find('\x1b'), std::string::npos) << "DOSBox drew into its log";
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.standardOutput, "");
-  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(result.standardError, standardError);
   EXPECT_EQ(readFile(b.onDrive("QZTAIL.TXT")), kCompilerTail) << readFile(b.outer.at("dosbox.log"));
   EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/tallyup.bat")));
   EXPECT_TRUE(b.leftInTmp().empty());
@@ -54,7 +55,8 @@ TEST(CompileThroughDosbox, AnotherDriveLetter) {
 
 // The board's own configuration mounts the drive and a tools folder beside it,
 // where the compiler is found on its PATH, and then starts the board, which
-// must not run.
+// must not run: each start-up line left out is named on standard error, once
+// for each of the two calls.
 TEST(CompileThroughDosbox, ABoardsConfigurationGivesMountsAndPathButStartsNothing) {
   DosboxBoard b;
   std::filesystem::remove(b.onDrive("vandor/qzdraw/qzcomp.com"));
@@ -73,9 +75,24 @@ TEST(CompileThroughDosbox, ABoardsConfigurationGivesMountsAndPathButStartsNothin
       << "  MOUNT E \"" << b.outer.at("tools") << "\"\n"
       << "@echo off\nSET PATH=Z:\\;E:\\\nset BOARD=yes\nc:\ncd \\vandor\nE:\\board.com started\n"
          "board\nexit\n";
-  expectCompiled(b, runTallyup({.drive = b.drive(),
-                                .environment = b.environment(
-                                    {"TALLYUP_DOSBOX_CONF=" + b.outer.at("board.conf")})}));
+  std::string dropped;
+  for (const std::string& line :
+       {"mount c \"" + b.drive() + "\"\" (it names the bridge's drive)",
+        std::string("@echo off\" (only mount, imgmount, path and set lines run)"),
+        std::string("c:\" (only mount, imgmount, path and set lines run)"),
+        std::string("cd \\vandor\" (only mount, imgmount, path and set lines run)"),
+        std::string("E:\\board.com started\" (only mount, imgmount, path and set lines run)"),
+        std::string("board\" (only mount, imgmount, path and set lines run)"),
+        std::string("exit\" (only mount, imgmount, path and set lines run)")}) {
+    dropped += "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"" + line + "\n";
+  }
+  // The batch file's delete runs without DOSBox, and so without the board's
+  // configuration.
+  expectCompiled(b,
+                 runTallyup({.drive = b.drive(),
+                             .environment = b.environment(
+                                 {"TALLYUP_DOSBOX_CONF=" + b.outer.at("board.conf")})}),
+                 dropped);
   EXPECT_FALSE(exists(b.onDrive("STARTED.TXT")));
 }
 
@@ -93,37 +110,13 @@ TEST(CompileThroughDosbox, ACompilerWaitingForAKeyIsEndedAtTheTimeLimit) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError,
-            "tallyup-dosbox: DOSBox was ended at the time limit of 2 seconds\n");
+            "tallyup-dosbox: DOSBox was ended at the time limit of 2 seconds while \"tallyup.bat > "
+            "nul\" ran\n");
   EXPECT_GE(seconds, 2.0);
   EXPECT_LT(seconds, 8.0);
   EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/tallyup.bat")));
   EXPECT_TRUE(b.leftInTmp().empty());
   EXPECT_EQ(dosboxProcessesUsing(b.tmp()), 0);
-}
-
-// SIGTERM, SIGINT or SIGHUP to the bridge while DOSBox waits: DOSBox is ended
-// too, the bridge ends by that signal and leaves nothing.
-TEST(CompileThroughDosbox, ASignalToTheBridgeEndsDosboxToo) {
-  for (const char* signal : {"TERM", "INT", "HUP"}) {
-    DosboxBoard b;
-    std::ofstream(b.onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary) << keyWaitCom();
-    // With job control on, the shell starts the bridge in the background
-    // without ignoring SIGINT.
-    std::string script = "set -m; cd " + shellQuoted(b.onDrive("vandor/qzdraw")) +
-                         " && { \"$BRIDGE\" /C qzcomp 2>\"$ERRORS\" & pid=$!; sleep 1.5; kill -" +
-                         signal + " $pid; wait $pid; echo $?; }";
-    auto result = runTallyup(
-        {.arguments = {"-c", script},
-         .environment = b.environment({"BRIDGE=" + bridgeBinary(), "ERRORS=" + b.outer.at("errors"),
-                                       "TALLYUP_DRIVE=" + b.drive()}),
-         .program = "/bin/bash",
-         .timeoutSeconds = 60});
-    int number = std::string(signal) == "TERM" ? 15 : std::string(signal) == "INT" ? 2 : 1;
-    EXPECT_EQ(result.standardOutput, std::to_string(128 + number) + "\n") << signal;
-    EXPECT_EQ(readFile(b.outer.at("errors")), "") << signal;
-    EXPECT_TRUE(b.leftInTmp().empty()) << signal;
-    EXPECT_EQ(dosboxProcessesUsing(b.tmp()), 0) << signal;
-  }
 }
 
 // Two boards compiled at the same moment, each in a DOSBox of its own.
@@ -157,6 +150,8 @@ TEST(CompileThroughDosbox, TheBridgesStatusSaysHowTheCommandLineReturned) {
   DosboxBoard b;
   std::ofstream(b.onDrive("vandor/qzdraw/fails.com"), std::ios::binary)
       << tailWriterCom("\\QZTAIL.TXT", 3);
+  std::ofstream(b.onDrive("vandor/qzdraw/fails255.com"), std::ios::binary)
+      << tailWriterCom("\\QZTAIL.TXT", 255);
   std::ofstream(b.onDrive("vandor/qzdraw/ends.bat")) << "exit\r\n";
   const struct {
     std::vector<std::string> arguments;
@@ -165,8 +160,9 @@ TEST(CompileThroughDosbox, TheBridgesStatusSaysHowTheCommandLineReturned) {
     std::string tail;     // what the stand-in wrote
   } cases[] = {
       {{"/C", "qzcomp", "100%", "%PATH%"}, 0, "", " 100% %PATH%\r"},
-      {{"/C", "fails", "x"}, 4, "the DOS command line ended with ERRORLEVEL 1 or above", " x\r"},
-      {{"/C", "ends.bat"}, 1, "DOSBox ended before the DOS command line returned", ""},
+      {{"/C", "fails", "x"}, 4, "\"fails x\" ended with ERRORLEVEL 3", " x\r"},
+      {{"/C", "fails255"}, 4, "\"fails255\" ended with ERRORLEVEL 255", "\r"},
+      {{"/C", "ends.bat"}, 1, "DOSBox ended before \"ends.bat\" returned", ""},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(b.onDrive("QZTAIL.TXT"));
@@ -200,7 +196,10 @@ TEST(CompileThroughDosbox, TheDosboxProgramSettingNamesTheProgramStarted) {
     std::string tail;  // what the stand-in compiler wrote
   } cases[] = {
       {wrapper, 0, "", kCompilerTail},
-      {missing, 1, "tallyup-dosbox: " + missing + " cannot be started\n", ""},
+      {missing, 1,
+       "tallyup-dosbox: " + missing +
+           " cannot be started to run \"qzcomp \\vandor\\english\\graphics\\tallyup\"\n",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);

@@ -1,7 +1,12 @@
 #include "dosbox/dosbox_board.h"
 
+#include <signal.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "board/board_writer.h"
 #include "support/dos_programs.h"
@@ -35,17 +40,44 @@ std::vector<std::string> DosboxBoard::leftInTmp() const {
   return names;
 }
 
+std::vector<RunResult> runSideBySide(const std::vector<RunOptions>& calls) {
+  constexpr std::size_t kAtOnce = 6;
+  std::vector<RunResult> results(calls.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (std::size_t i = 0; i < kAtOnce; ++i) {
+    workers.emplace_back([&] {
+      for (std::size_t at; (at = next++) < calls.size();) results[at] = runTallyup(calls[at]);
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  return results;
+}
+
 std::string bridgeBinary() { return TALLYUP_DOSBOX_BRIDGE; }
 
-int dosboxProcessesUsing(const std::string& folder) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+namespace {
+
+std::vector<pid_t> dosboxesUsing(const std::string& folder) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     std::string commandLine = readFile(entry.path().string() + "/cmdline");
     if (commandLine.rfind("dosbox", 0) == 0 && commandLine.find(folder) != std::string::npos) {
-      ++count;
+      found.push_back(static_cast<pid_t>(std::atoi(entry.path().filename().c_str())));
     }
   }
-  return count;
+  return found;
+}
+
+}  // namespace
+
+int dosboxProcessesUsing(const std::string& folder) {
+  return static_cast<int>(dosboxesUsing(folder).size());
+}
+
+void killDosboxesUsing(const std::string& folder) {
+  for (pid_t process : dosboxesUsing(folder)) kill(process, SIGKILL);
 }
 
 }  // namespace testing_support

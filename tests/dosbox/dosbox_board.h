@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_tallyup.h"
 #include "support/temp_drive.h"
 
 namespace testing_support {
@@ -28,10 +29,17 @@ struct DosboxBoard {
   std::vector<std::string> leftInTmp() const;
 };
 
+/// Runs each call (in a thread of its own, a few at a time: each DOSBox takes
+/// about 0.7 s of a core) and returns their outcomes in the same order.
+std::vector<RunResult> runSideBySide(const std::vector<RunOptions>& calls);
+
 /// The built tallyup-dosbox.
 std::string bridgeBinary();
 
 /// The DOSBox processes still running whose command line names `folder`.
 int dosboxProcessesUsing(const std::string& folder);
+
+/// Kills those (what a failed test leaves behind).
+void killDosboxesUsing(const std::string& folder);
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include "dosbox_bridge/board_conf.h"
 #include "dosbox_bridge/dos_directory.h"
 #include "dosbox_bridge/host_text.h"
+#include "dosbox_bridge/start_line.h"
 
 namespace {
 
@@ -39,12 +40,92 @@ TEST(BoardConf, KeepsSettingsAndOnlyTheMountPathAndSetLinesOfItsStartUp) {
       "board.bat\r\n"
       "exit\r\n",
       'C');
-  EXPECT_EQ(conf.settings, "[sdl]\r\npriority=higher,normal\r\n[serial]\r\nserial1=nullmodem\r\n");
+  EXPECT_EQ(conf.settings, "[sdl]\npriority=higher,normal\n[serial]\nserial1=nullmodem\n");
   EXPECT_EQ(conf.startLines, (std::vector<std::string>{
                                  "mount d /home/bbs/cd -t cdrom", "@MOUNT E: \"/home/bbs/tools\"",
                                  "imgmount f /home/bbs/disk.img", "Path Z:\\;E:\\", "PATH=C:\\BIN",
                                  "set BLASTER=A220"}));
   EXPECT_EQ(conf.mountedLetters, (std::vector<char>{'D', 'E', 'F'}));
+  std::vector<std::string> dropped;
+  for (const DroppedLine& line : conf.dropped) dropped.push_back(line.line);
+  EXPECT_EQ(dropped, (std::vector<std::string>{"mount c /home/bbs/dosdrive", "mount -u C",
+                                               "@echo off", "c:", "cd \\bbs", "settings.exe",
+                                               "mountain", "board.bat", "exit"}));
+}
+
+// The reader follows DOSBox's: trimming (form feeds too), headers matched in
+// any case up to their ']', unknown sections leaving the current one as it
+// was, comment lines, lines broken at LF only.
+TEST(BoardConf, FindsTheSectionsAsDosboxDoes) {
+  struct {
+    const char* text;
+    std::vector<std::string> startLines;
+    const char* settings;
+  } cases[] = {
+      {"\f[autoexec]\nset a=1\n", {"set a=1"}, ""},
+      {"[AUTOEXEC]junk\n\t set a=1 \f\r\n", {"set a=1"}, ""},
+      {"[autoexec]\n[nosuch]\nset a=1\n", {"set a=1"}, ""},
+      {"[autoexec]\n[sdl\nset a=1\n", {"set a=1"}, ""},
+      {"[autoexec]\n[ sdl ]\nset a=1\n", {"set a=1"}, ""},
+      {"[autoexec]\n[sdl]\nset a=1\n[autoexec]\nset b=2\n", {"set b=2"}, "[sdl]\nset a=1\n"},
+      {"set a=1\n[nosuch]\nset b=2\n[cpu]\ncycles=max\r\n", {}, "[cpu]\ncycles=max\n"},
+      {"[autoexec]\n#set a=1\n%set b=2\nset c=3\rset d=4\n", {}, ""},
+  };
+  for (const auto& c : cases) {
+    BoardConf conf = splitBoardConf(c.text, 'C');
+    EXPECT_EQ(conf.startLines, c.startLines) << c.text;
+    EXPECT_EQ(conf.settings, c.settings) << c.text;
+  }
+}
+
+// A start-up line is kept only when it can do nothing but mount another
+// letter or set the path or a variable.
+TEST(StartLine, KeptOnlyWhenHarmless) {
+  struct {
+    const char* line;
+    bool kept;
+    std::vector<char> letters;
+  } cases[] = {
+      {"mount d /home/bbs/cd -t cdrom", true, {'D'}},
+      {"MOUNT \"E:\" \"/home/bbs/my tools\"", true, {'E'}},
+      {"@mount -t dir f /x", true, {'F'}},
+      {"imgmount g /x.img -t iso", true, {'G'}},
+      {"mount", true, {}},
+      {"path Z:\\;E:\\", true, {}},
+      {"PATH=%PATH%;E:\\", true, {}},
+      {"set BLASTER=A220 I7", true, {}},
+      {"SET=x", true, {}},
+      {"mount c /elsewhere", false, {}},
+      {"mount \"C\" /elsewhere", false, {}},
+      {"mount -t dir c: /elsewhere", false, {}},
+      {"mount /elsewhere c", false, {}},
+      {"mount -u e", false, {}},
+      {"mount -U cdrom", false, {}},
+      {"mount -z e", false, {}},
+      {"mount %L% /x", false, {}},
+      {"mount/u e", false, {}},
+      {"mount.com e /x", false, {}},
+      {"set a=1 > e:\\f", false, {}},
+      {"set a=1 < e:\\f", false, {}},
+      {"set a=1 | more", false, {}},
+      {"set a=\"1 > e:\\f\"", false, {}},
+      {"set a=1\recho x", false, {}},
+      {"set\ta=1", false, {}},
+      {"set.x", false, {}},
+      {"setx a", false, {}},
+      {"@@set a=1", false, {}},
+      {"echo x", false, {}},
+      {"z:\\mount.com e /x", false, {}},
+      {"config -set cpu cycles=max", false, {}},
+  };
+  for (const auto& c : cases) {
+    StartLineVerdict verdict = judgeStartLine(c.line, 'C');
+    EXPECT_EQ(verdict.kept, c.kept) << c.line << ": " << verdict.reason;
+    EXPECT_EQ(verdict.letters, c.letters) << c.line;
+    EXPECT_EQ(verdict.reason.empty(), c.kept) << c.line;
+  }
+  EXPECT_EQ(dosboxWords("mount \"c\" \"a b\" x\"y\" \"open"),
+            (std::vector<std::string>{"mount", "c", "a b", "x\"y\"", "open"}));
 }
 
 TEST(BridgeConf, ForcesQuietHeadlessSettingsAfterTheBoardsAndMountsFirst) {
@@ -70,23 +151,38 @@ TEST(BridgeConf, ForcesQuietHeadlessSettingsAfterTheBoardsAndMountsFirst) {
             "set PATH=Z:\\;E:\\\n");
 }
 
-TEST(RunBatch, RunsTheCommandLineThroughCallWithPercentLiteralThenMarksHowItReturned) {
+TEST(RunBatch, RunsTheCommandLineThroughCallOnlyInItsDirectoryThenMarksHowItReturned) {
   DosRun run;
   run.driveLetter = 'C';
   run.privateLetter = 'X';
   run.dosDirectory = "\\VANDOR\\QZDRAW";
   run.commandLine = "tallyup.bat 100% > nul";
-  EXPECT_EQ(runBatch(run),
+  std::string batch = runBatch(run);
+  EXPECT_EQ(batch.substr(0, batch.find(":failed\r\n")),
             "@echo off\r\n"
             "C:\r\n"
             "cd \\VANDOR\\QZDRAW\r\n"
+            "X:\\HERE.COM\r\n"
+            "if errorlevel 1 goto nocd\r\n"
             "call tallyup.bat 100%% > nul\r\n"
             "if errorlevel 1 goto failed\r\n"
             "echo done> X:\\DONE.TXT\r\n"
-            "goto end\r\n"
-            ":failed\r\n"
-            "echo errorlevel> X:\\DONE.TXT\r\n"
-            ":end\r\n");
+            "goto end\r\n");
+  // From the highest level down, each to a label that names its level.
+  std::size_t previous = 0;
+  for (int level = 255; level >= 1; --level) {
+    std::string test =
+        "if errorlevel " + std::to_string(level) + " goto e" + std::to_string(level) + "\r\n";
+    std::size_t at = batch.find(test);
+    ASSERT_NE(at, std::string::npos) << level;
+    EXPECT_GT(at, previous) << level;
+    previous = at;
+    EXPECT_NE(batch.find(":e" + std::to_string(level) + "\r\necho errorlevel " +
+                         std::to_string(level) + "> X:\\DONE.TXT\r\ngoto end\r\n"),
+              std::string::npos)
+        << level;
+  }
+  EXPECT_EQ(batch.substr(batch.size() - 37), ":nocd\r\necho nocd> X:\\DONE.TXT\r\n:end\r\n");
 }
 
 TEST(FreeLetter, SkipsTheDriveAndTheBoardsMounts) {

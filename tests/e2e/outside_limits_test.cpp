@@ -2,6 +2,7 @@
 // and standard output a pipe whose reader has gone. The write fails and the
 // run ends with its error number, as for any failed write.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -40,6 +41,27 @@ TEST(OutsideLimits, AFileSizeLimitIsAFullDiskToTheRun) {
   EXPECT_EQ(run.standardOutput, "Runtime error 101 at 0031:0002.\r\n");
   EXPECT_EQ(snapshotFiles(drive.at(kGraphics)), earlier) << "no temporary, the bulletins kept";
   EXPECT_EQ(snapshotFiles(drive.at("vandor/qzdraw")), earlierBatch);
+}
+
+// A bulletin written in place (it has another hard link) meets the limit
+// before any of its old bytes are cut: both its names still hold them.
+TEST(OutsideLimits, AFileSizeLimitLeavesABulletinWrittenInPlaceAsItWas) {
+  TempDrive drive;
+  board::writeBoard(drive.path(), smallBoard());
+  const std::string ansi = drive.at(std::string(kGraphics) + "/tallyup.ans");
+  const board::Bytes old(700, 'o');
+  board::writeFile(ansi, old);
+  ASSERT_EQ(link(ansi.c_str(), drive.at("ansi-link").c_str()), 0);
+
+  auto run = runTallyup({.drive = drive.path(),
+                         .arguments = {"-c", "ulimit -f 1 && exec \"$0\"", tallyupBinary()},
+                         .program = "/bin/sh"});
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.exitCode, 101);
+  EXPECT_EQ(run.standardOutput, "Runtime error 101 at 0031:0002.\r\n");
+  const std::string oldText(old.begin(), old.end());
+  EXPECT_EQ(readFile(ansi), oldText);
+  EXPECT_EQ(readFile(drive.at("ansi-link")), oldText);
 }
 
 // The report is lost; the exit code is still the error number.

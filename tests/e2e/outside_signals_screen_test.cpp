@@ -92,7 +92,7 @@ std::string pausingAt(const TempDrive& scratch, const std::string& suffix) {
          " ASAN_OPTIONS=verify_asan_link_order=0";
 }
 
-enum class Phase { kScan, kWrite, kInterpreter };
+enum class Phase { kScan, kWrite, kInterpreter, kUserScan };
 
 struct Ending {
   int signal;
@@ -120,6 +120,11 @@ TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal
                                  85ull * 4'000'000'000ull);
   } else if (ending.phase == Phase::kWrite) {
     environment = pausingAt(scratch, ".tallyup-tmp");
+  } else if (ending.phase == Phase::kUserScan) {
+    // Billions of users that cost no disk: the user row changes on every
+    // frame when the signal comes.
+    std::filesystem::resize_file(board::hostPath(drive.path(), "\\vandor\\brixdata\\brixuser.dat"),
+                                 548ull * 4'000'000'000ull);
   } else {
     std::filesystem::create_directory(scratch.at("wait"));
     environment = "COMSPEC=" + shellQuoted(fakeInterpreter()) +
@@ -147,6 +152,14 @@ TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal
         },
         30))
         << "the scan never showed its progress row";
+  } else if (ending.phase == Phase::kUserScan) {
+    ASSERT_TRUE(waitFor(
+        [&] {
+          auto rows = pane.rows();
+          return rows.size() > 14 && rows[14].find("Searching User # ") != std::string::npos;
+        },
+        30))
+        << "the user scan never showed its progress row";
   } else if (ending.phase == Phase::kWrite) {
     ASSERT_TRUE(waitFor([&] { return exists(scratch.at("pause/paused")); }, 30))
         << "no write paused";
@@ -185,6 +198,16 @@ TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal
   auto rows = pane.rows();
   EXPECT_EQ(rows[restingRow - 1].find(kBackInTheShell), static_cast<std::size_t>(restingColumn - 1))
       << rows[restingRow - 1];
+  if (ending.phase == Phase::kUserScan) {
+    // The row as the last frame had it, a whole index, and the cursor below.
+    const std::string label = "   Searching User # ";
+    ASSERT_EQ(rows[14].compare(0, label.size(), label), 0) << rows[14];
+    const std::string index = rows[14].substr(label.size());
+    EXPECT_FALSE(index.empty());
+    EXPECT_EQ(index.find_first_not_of("0123456789"), std::string::npos) << rows[14];
+    EXPECT_EQ(restingRow, 16);
+    EXPECT_EQ(restingColumn, 1);
+  }
   if (ending.phase == Phase::kInterpreter) {
     // Rendered before the wait: the model's cursor, below the phase message.
     EXPECT_EQ(rows[20], "   Compiling Tel-QZ Data....");
@@ -218,7 +241,8 @@ TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal
 std::string endingName(const ::testing::TestParamInfo<Ending>& info) {
   const std::map<int, std::string> signals = {
       {SIGTERM, "Terminate"}, {SIGHUP, "HangUp"}, {SIGQUIT, "Quit"}};
-  const char* phases[] = {"DuringTheScan", "DuringAWrite", "WhileTheInterpreterRuns"};
+  const char* phases[] = {"DuringTheScan", "DuringAWrite", "WhileTheInterpreterRuns",
+                          "DuringTheUserScan"};
   return signals.at(info.param.signal) + phases[static_cast<int>(info.param.phase)];
 }
 
@@ -228,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{SIGTERM, Phase::kInterpreter}, Ending{SIGHUP, Phase::kScan},
                       Ending{SIGHUP, Phase::kWrite}, Ending{SIGHUP, Phase::kInterpreter},
                       Ending{SIGQUIT, Phase::kScan}, Ending{SIGQUIT, Phase::kWrite},
-                      Ending{SIGQUIT, Phase::kInterpreter}),
+                      Ending{SIGQUIT, Phase::kInterpreter}, Ending{SIGTERM, Phase::kUserScan}),
     endingName);
 
 // The suspend key during the scan (paused in its first file list), with a

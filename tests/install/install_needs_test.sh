@@ -40,18 +40,20 @@ run() {
 }
 
 install_line="install -y --no-install-recommends cmake ninja-build g++"
+# A run that finds apt's lock held waits for it.
+lock="-o DPkg::Lock::Timeout=900"
 
 run "$work/bin" root demo
 [ "$status" = 0 ] || fail "as root: status $status: $(cat "$work/err")"
-[ "$(cat "$work/calls")" = "apt-get update
-apt-get $install_line" ] || fail "as root: $(cat "$work/calls")"
+[ "$(cat "$work/calls")" = "apt-get $lock update
+apt-get $lock $install_line" ] || fail "as root: $(cat "$work/calls")"
 
 run "$work/bin" other demo
 [ "$status" = 0 ] || fail "with sudo: status $status: $(cat "$work/err")"
 [ "$(cat "$work/calls")" = "sudo env
-apt-get update
+apt-get $lock update
 sudo env
-apt-get $install_line" ] || fail "with sudo: $(cat "$work/calls")"
+apt-get $lock $install_line" ] || fail "with sudo: $(cat "$work/calls")"
 
 run "$work/nosudo" other demo
 [ "$status" = 1 ] || fail "without sudo: status $status"

@@ -25,7 +25,8 @@ share/man/man1/tallyup.1.gz"
 
 # Runs the tallyup at $1 on a fresh sample board in $2 as cron would (no
 # terminal, a bare environment), with the bridge at $3 as COMSPEC; checks it
-# ended well and silently and that the compile step's batch file is gone.
+# ended well, said only that it skipped the sample board's one area without a
+# file list, and that the compile step's batch file is gone.
 run_sample_board() {
   local program=$1 drive=$2 bridge=$3
   "$build/make_sample_board" "$drive" >/dev/null
@@ -33,7 +34,8 @@ run_sample_board() {
   env -i PATH=/usr/bin:/bin TMPDIR="$work" TALLYUP_DRIVE="$drive" COMSPEC="$bridge" \
     setsid -w "$program" >"$drive.out" 2>&1 </dev/null || status=$?
   [ "$status" = 0 ] || fail "$program ended with $status: $(cat "$drive.out")"
-  [ ! -s "$drive.out" ] || fail "$program wrote: $(cat "$drive.out")"
+  local skipped="tallyup: warning: skipped the file list $drive/vandor/files/sysop.mdb: no such file (DOS error 2)"
+  [ "$(cat "$drive.out")" = "$skipped" ] || fail "$program wrote: $(cat "$drive.out")"
   [ ! -e "$drive/vandor/qzdraw/tallyup.bat" ] || fail "$program left the batch file"
   for bulletin in tallyup.ans tallyup.asc tallyup.tqz; do
     cmp -s "$drive/vandor/english/graphics/$bulletin" "$work/reference/vandor/english/graphics/$bulletin" ||

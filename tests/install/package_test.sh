@@ -76,7 +76,9 @@ env -i PATH=/usr/bin:/bin TMPDIR="$work" TALLYUP_DRIVE="$work/drive" \
   COMSPEC="$root/usr/bin/tallyup-dosbox" setsid -w "$root/usr/bin/tallyup" \
   >"$work/run.out" 2>&1 </dev/null || status=$?
 [ "$status" = 0 ] || fail "the package's tallyup ended with $status: $(cat "$work/run.out")"
-[ ! -s "$work/run.out" ] || fail "the package's tallyup wrote: $(cat "$work/run.out")"
+# The sample board's one area without a file list is named, and nothing else.
+skipped="tallyup: warning: skipped the file list $work/drive/vandor/files/sysop.mdb: no such file (DOS error 2)"
+[ "$(cat "$work/run.out")" = "$skipped" ] || fail "the package's tallyup wrote: $(cat "$work/run.out")"
 for bulletin in tallyup.ans tallyup.asc tallyup.tqz; do
   cmp -s "$work/drive/vandor/english/graphics/$bulletin" \
     "$work/reference/vandor/english/graphics/$bulletin" ||

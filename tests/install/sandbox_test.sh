@@ -23,7 +23,9 @@
 # IPAddressDeny= (no network here at all), ProtectClock=,
 # ProtectKernelModules=, ProtectKernelLogs=, DevicePolicy= (the filter above
 # already refuses those calls, and /dev holds only the harmless devices),
-# SystemCallArchitectures=native (the programs are native).
+# SystemCallArchitectures=native (the programs are native), ReadWritePaths=
+# /run/lock (the board's lock file then lies in the private /tmp, and the
+# lock on the graphics folder itself still holds).
 # Needs root (CI runs as root), unshare, setpriv, strace and systemd-analyze.
 # Usage: sandbox_test.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
@@ -127,6 +129,9 @@ EOF
   echo "$status" >"$work/status"
 }
 
+# What tallyup says of the sample board's one area without a file list.
+skipped="tallyup: warning: skipped the file list /mnt/drive/vandor/files/sysop.mdb: no such file (DOS error 2)"
+
 # A run in the service's sandbox that must end well, as the built tallyup's.
 run_in_sandbox() {
   local conf=$1 what="the sandboxed run${1:+ with $1}"
@@ -135,7 +140,8 @@ run_in_sandbox() {
   status=$(cat "$work/status")
   [ "$status" = 0 ] || fail "$what ended with $status: $(cat "$work/out")
 DOSBox's log: $(tail -5 "$work/log/dosbox.log" 2>/dev/null)"
-  [ ! -s "$work/out" ] || fail "$what wrote: $(cat "$work/out")"
+  # The sample board's one area without a file list is named, and nothing else.
+  [ "$(cat "$work/out")" = "$skipped" ] || fail "$what wrote: $(cat "$work/out")"
   for bulletin in tallyup.ans tallyup.asc tallyup.tqz; do
     cmp -s "$work/drive/vandor/english/graphics/$bulletin" \
       "$work/reference/vandor/english/graphics/$bulletin" ||
@@ -159,7 +165,8 @@ if [ -z "$unit_write_execute" ]; then
   sandboxed_run dynamic.conf /mnt/tools/deny_write_execute
   # (tallyup goes on as ever when its interpreter fails; the bridge says so.)
   [ -s "$work/out" ] && [ ! -e "$work/drive/QZTAIL.TXT" ] &&
-    ! grep -vqx 'tallyup-dosbox: DOSBox ended before the DOS command line returned' "$work/out" ||
+    ! grep -vqx -e 'tallyup-dosbox: DOSBox ended before "tallyup.bat > nul" returned' \
+      -e "$skipped" "$work/out" ||
     fail "DOSBox's dynamic core ran with writable executable memory refused" \
       "(status $(cat "$work/status"): $(cat "$work/out")): MemoryDenyWriteExecute=yes may go back"
   echo "$calls" >"$work/log/calls"

@@ -1,6 +1,7 @@
 #include "support/kill_at_write.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
@@ -24,7 +25,8 @@ std::string pathOf(pid_t process, unsigned long long fd) {
 
 }  // namespace
 
-KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth) {
+KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth, int signal,
+                      int asUser) {
   std::vector<std::string> environmentText;
   if (!options.drive.empty()) environmentText.push_back("TALLYUP_DRIVE=" + options.drive);
   environmentText.insert(environmentText.end(), options.environment.begin(),
@@ -39,9 +41,13 @@ KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, in
   if (child < 0) return outcome;
   if (child == 0) {
     setsid();
-    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
     int devNull = open("/dev/null", O_RDWR);
     for (int stream = 0; stream <= 2; ++stream) dup2(devNull, stream);
+    if (asUser >= 0 && (setgroups(0, nullptr) != 0 || setresgid(asUser, asUser, asUser) != 0 ||
+                        setresuid(asUser, asUser, asUser) != 0)) {
+      _exit(125);
+    }
     if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(126);
     raise(SIGSTOP);
     execve(argv[0], argv.data(), envp.data());
@@ -65,14 +71,16 @@ KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, in
     }
     if (waited != child) break;
     if (WIFEXITED(status)) outcome.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) outcome.endSignal = WTERMSIG(status);
     if (!WIFSTOPPED(status)) break;
     int stop = WSTOPSIG(status);
     if (stop == (SIGTRAP | 0x80)) {
       __ptrace_syscall_info info{};
       if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) > 0 &&
-          info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
+          info.op == PTRACE_SYSCALL_INFO_ENTRY &&
+          (info.entry.nr == SYS_write || info.entry.nr == SYS_pwrite64) &&
           pathOf(child, info.entry.args[0]).find(pathPart) != std::string::npos && ++seen == nth) {
-        kill(child, SIGKILL);
+        kill(child, signal);
         outcome.killed = true;
       }
     } else if (stop != SIGTRAP && stop != SIGSTOP) {

@@ -1,6 +1,7 @@
-// Runs tallyup and kills it outright (SIGKILL) in the middle of writing a
-// file: the process is traced, and killed as it enters a chosen write(2) to a
-// file whose path holds a given text. Nothing in the program is changed.
+// Runs tallyup and kills it outright (SIGKILL), or sends it another signal,
+// in the middle of writing a file: the process is traced, and signalled as it
+// enters a chosen write(2) or pwrite(2) to a file whose path holds a given
+// text. Nothing in the program is changed.
 #pragma once
 
 #include <string>
@@ -14,11 +15,15 @@ struct KilledRun {
   bool traced = false;  ///< false when the host refused the tracing
   bool killed = false;  ///< it was killed at the chosen write
   int exitCode = -1;    ///< when it ended by itself before that write
+  int endSignal = 0;    ///< the signal that ended it, if one did
 };
 
 /// Runs the program as runTallyup does (its own session, exactly the given
-/// environment, standard streams on /dev/null) and kills it as it starts its
-/// `nth` write (from 1) to an open file whose path contains `pathPart`.
-KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth);
+/// environment, standard streams on /dev/null) and sends it `signal` as it
+/// starts its `nth` write (from 1) to an open file whose path contains
+/// `pathPart`. With `asUser` at 0 or above, it runs as that user and group
+/// (the tests run as root).
+KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth,
+                      int signal = 9, int asUser = -1);
 
 }  // namespace testing_support

@@ -159,6 +159,43 @@ TEST_F(PlatformFiles, OutputFailuresLeaveEverythingAsItWas) {
   EXPECT_EQ(writeWhole("\\data", "no"), 5);
 }
 
+// A file that lives a moment (the batch file) is begun with beginPassingOutput:
+// not waited onto the disk, but otherwise what beginOutput makes: the same
+// errors, the same file found, and nothing of it under its name before it is
+// finished whole.
+TEST_F(PlatformFiles, PassingOutputIsReplacedWholeWithTheSameErrorsAsABulletin) {
+  using Begin = std::uint16_t (*)(const char*, platform::OutputFile*);
+  const struct {
+    const char* what;
+    Begin begin;
+  } kinds[] = {{"bulletin", platform::beginOutput}, {"passing", platform::beginPassingOutput}};
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    std::filesystem::remove_all(drive.at("out"));
+    board::writeFile(drive.at("out/OLD.BAT"), board::Bytes(3, 'o'));
+    board::writeFile(drive.at("out/ro.bat"), board::Bytes(3, 'r'));
+    chmod(drive.at("out/ro.bat").c_str(), 0444);
+    std::filesystem::create_directories(drive.at("out/dir.bat"));
+
+    platform::OutputFile file;
+    ASSERT_EQ(kind.begin("\\out\\old.bat", &file), 0);
+    ASSERT_EQ(platform::writeOutput(&file, "new", 3), 0);
+    // Half-written, it is a temporary of its own beside the earlier file.
+    EXPECT_EQ(readFile(drive.at("out/OLD.BAT")), "ooo");
+    EXPECT_FALSE(std::filesystem::is_symlink(file.tempPath));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file.tempPath));
+    ASSERT_EQ(platform::finishOutput(&file), 0);
+    EXPECT_EQ(readFile(drive.at("out/OLD.BAT")), "new");
+    EXPECT_EQ(testing_support::snapshotFiles(drive.at("out")).size(), 2u);  // no temporary
+
+    EXPECT_EQ(kind.begin("\\out\\ro.bat", &file), 5);
+    EXPECT_EQ(readFile(drive.at("out/ro.bat")), "rrr");
+    EXPECT_EQ(kind.begin("\\out\\dir.bat", &file), 5);
+    EXPECT_EQ(kind.begin("\\nodir\\x.bat", &file), 3);
+    EXPECT_EQ(testing_support::snapshotFiles(drive.at("out")).size(), 2u);
+  }
+}
+
 TEST_F(PlatformFiles, WritesInPlaceWhereARenameWouldBreakAHardLink) {
   board::writeFile(drive.at("data/linked.txt"), board::Bytes(4, 'h'));
   ASSERT_EQ(link(drive.at("data/linked.txt").c_str(), drive.at("data/other.txt").c_str()), 0);

@@ -124,8 +124,9 @@ TEST_F(WindowsBridge, TheTimeLimitEndsAHangingDosbox) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_EQ(result.standardError,
-            "tallyup-dosbox: DOSBox was ended at the time limit of 3 seconds\r\n");
+  EXPECT_EQ(
+      result.standardError,
+      "tallyup-dosbox: DOSBox was ended at the time limit of 3 seconds while \"hang\" ran\r\n");
   EXPECT_LT(seconds, 30);
   EXPECT_TRUE(allGoneWithin(10));
 }
@@ -154,8 +155,9 @@ TEST_F(WindowsBridge, DosboxEndsWithTheBridge) {
     if (signal == SIGINT) {
       EXPECT_EQ(result.exitCode, 0x3A);
       EXPECT_EQ(result.standardError, "");
-      EXPECT_TRUE(allGoneWithin(10)) << dosboxesRunning() << " DOSBox left, temporaries: "
-                                     << testing::PrintToString(leftTemporaries());
+      EXPECT_TRUE(allGoneWithin(10))
+          << dosboxesRunning()
+          << " DOSBox left, temporaries: " << testing::PrintToString(leftTemporaries());
     } else {
       EXPECT_EQ(result.signal, SIGKILL);
       auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -179,7 +181,11 @@ TEST_F(WindowsBridge, WhereDosboxIsFound) {
     int status;
     std::string standardError;
   } cases[] = {
-      {"nowhere", {}, false, 1, "tallyup-dosbox: DOSBox.exe cannot be started\r\n"},
+      {"nowhere",
+       {},
+       false,
+       1,
+       "tallyup-dosbox: DOSBox.exe cannot be started to run \"qzcomp x\"\r\n"},
       {"the setting",
        {std::string("TALLYUP_DOSBOX_PROGRAM=") + WinePrefix::dosboxPath()},
        false,
@@ -189,7 +195,7 @@ TEST_F(WindowsBridge, WhereDosboxIsFound) {
        {"TALLYUP_DOSBOX_PROGRAM=C:\\nothere\\DOSBox.exe"},
        true,
        1,
-       "tallyup-dosbox: C:\\nothere\\DOSBox.exe cannot be started\r\n"},
+       "tallyup-dosbox: C:\\nothere\\DOSBox.exe cannot be started to run \"qzcomp x\"\r\n"},
       // Wine takes WINEPATH as the start of the Windows PATH.
       {"on PATH", {"WINEPATH=C:\\tallyup"}, false, 0, ""},
       {"the program folders", {}, true, 0, ""},

@@ -1,13 +1,20 @@
 #include "dosbox_bridge/bridge_host.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "dosbox_bridge/host_text.h"
 #include "platform/posix/drive_setting.h"
+
+extern char** environ;
 
 namespace dosbox_bridge {
 
@@ -29,12 +36,80 @@ std::string dosboxProgram(const std::string& setting) {
   return setting.empty() ? "dosbox" : setting;
 }
 
+SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) return SmallFileRead::kCannotOpen;
+  struct stat status;
+  if (fstat(file, &status) != 0) {
+    close(file);
+    return SmallFileRead::kCannotOpen;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    close(file);
+    return SmallFileRead::kNotRegular;
+  }
+  if (static_cast<unsigned long long>(status.st_size) > limit) {
+    close(file);
+    return SmallFileRead::kTooLarge;
+  }
+  // One byte beyond the limit shows a file that grew since fstat.
+  text->assign(limit + 1, '\0');
+  std::size_t got = 0;
+  while (got < text->size()) {
+    ssize_t n = read(file, text->data() + got, text->size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(file);
+      return SmallFileRead::kCannotOpen;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  close(file);
+  if (got > limit) return SmallFileRead::kTooLarge;
+  text->resize(got);
+  return SmallFileRead::kRead;
+}
+
 int openLog(const std::string& path) {
-  return open(path.empty() ? "/dev/null" : path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-              0666);
+  if (path.empty()) return open("/dev/null", O_WRONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting.
+  int log =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (log < 0) return errno == ENXIO ? -2 : -1;
+  struct stat status;
+  if (fstat(log, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(log);
+    return -2;
+  }
+  fcntl(log, F_SETFL, O_APPEND);
+  return log;
+}
+
+void appendToLog(int log, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(log, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 void setVariable(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+void removeVariablesStartingWith(const char* prefix) {
+  // Shrunk in place: the entries stay where they are, and setenv copes with
+  // an environment made smaller.
+  std::size_t length = std::strlen(prefix);
+  if (environ == nullptr) return;
+  char** kept = environ;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (strncasecmp(*entry, prefix, length) != 0) *kept++ = *entry;
+  }
+  *kept = nullptr;
+}
 
 std::string temporaryRoot() {
   const char* tmp = std::getenv("TMPDIR");
@@ -46,5 +121,25 @@ std::string makeUniqueFolder(const std::string& parent, const char* prefix) {
   if (mkdtemp(pattern.data()) == nullptr) return "";
   return pattern;
 }
+
+std::vector<std::string> folderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return names;
+  while (const dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  return names;
+}
+
+EntryKind entryKind(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return EntryKind::kNone;
+  return S_ISDIR(status.st_mode) ? EntryKind::kFolder : EntryKind::kFile;
+}
+
+bool removeName(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 }  // namespace dosbox_bridge

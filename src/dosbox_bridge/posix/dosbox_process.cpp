@@ -17,7 +17,18 @@
 namespace dosbox_bridge {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends a process, besides SIGKILL: each one
+// ends DOSBox and removes the private folder before the bridge ends by it.
+constexpr int kStopSignals[] = {SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+#ifdef SIGSTKFLT
+                                SIGSTKFLT,
+#endif
+                                SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGPWR
+                                SIGPWR,
+#endif
+                                SIGSYS};
 // How long DOSBox is given to end after SIGTERM (it takes milliseconds)
 // before its group is killed.
 constexpr double kStopGraceSeconds = 5;
@@ -71,12 +82,17 @@ void stopDosbox(pid_t child) {
 }
 
 [[noreturn]] void startChild(const std::vector<std::string>& arguments,
-                             const std::string& workFolder, int logDescriptor, int reportPipe) {
+                             const std::string& workFolder, int logDescriptor, int reportPipe,
+                             pid_t bridge) {
   setsid();
 #ifdef __linux__
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // SIGKILL, which DOSBox cannot ignore. The bridge may have died before this
+  // line, and then no signal ever comes: a parent other than the bridge says so.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
+  if (getppid() != bridge) _exit(127);
   for (int s : kStopSignals) signal(s, SIG_DFL);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) signal(s, SIG_DFL);
   signal(SIGCHLD, SIG_DFL);
   sigset_t none;
   sigemptyset(&none);
@@ -101,11 +117,13 @@ void holdSignals() {
   sigemptyset(&waitedSignals);
   sigaddset(&waitedSignals, SIGCHLD);
   signal(SIGCHLD, SIG_DFL);  // a caller's SIG_IGN would reap DOSBox for us
-  for (int s : kStopSignals) {
+  auto listen = [](int s) {
     struct sigaction current;
     sigaction(s, nullptr, &current);
     if (current.sa_handler != SIG_IGN) sigaddset(&waitedSignals, s);
-  }
+  };
+  for (int s : kStopSignals) listen(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) listen(s);
   sigprocmask(SIG_BLOCK, &waitedSignals, nullptr);
 }
 
@@ -113,13 +131,14 @@ DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::st
                         int logDescriptor, double timeoutSeconds) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return {DosboxEnd::kNotStarted};
+  pid_t bridge = getpid();
   pid_t child = fork();
   if (child < 0) {
     close(report[0]);
     close(report[1]);
     return {DosboxEnd::kNotStarted};
   }
-  if (child == 0) startChild(arguments, workFolder, logDescriptor, report[1]);
+  if (child == 0) startChild(arguments, workFolder, logDescriptor, report[1], bridge);
   close(report[1]);
   int error = 0;
   ssize_t got;
@@ -146,6 +165,14 @@ DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::st
   }
   reap(child);
   return {DosboxEnd::kExited};
+}
+
+int takePendingSignal() {
+  timespec none{0, 0};
+  sigset_t stops = waitedSignals;
+  sigdelset(&stops, SIGCHLD);
+  int got = sigtimedwait(&stops, nullptr, &none);
+  return got > 0 ? got : 0;
 }
 
 void endBySignal(int signal) { platform::endBySignal(signal); }

@@ -10,6 +10,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <csignal>
 #include <string>
 
 namespace dosbox_bridge {
@@ -22,6 +23,19 @@ constexpr DWORD kStopGraceMilliseconds = 5000;
 
 HANDLE stopRequested = nullptr;  // set by the console's handler
 volatile LONG stopEvent = 0;     // the console event that set it
+
+// The signal a console event stands for, as the shared code names the way
+// the bridge was asked to end (never 0, which is none: CTRL_C_EVENT is 0).
+int signalFor(LONG event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return SIGINT;
+    case CTRL_BREAK_EVENT:
+      return SIGBREAK;
+    default:  // a closed window, a log-off, a shutdown
+      return SIGTERM;
+  }
+}
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
   InterlockedExchange(&stopEvent, static_cast<LONG>(event));
@@ -136,6 +150,12 @@ void holdSignals() {
   SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
+int takePendingSignal() {
+  if (stopRequested == nullptr || WaitForSingleObject(stopRequested, 0) != WAIT_OBJECT_0) return 0;
+  ResetEvent(stopRequested);
+  return signalFor(stopEvent);
+}
+
 DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::string& workFolder,
                         int logDescriptor, double timeoutSeconds) {
   Started started;
@@ -158,7 +178,7 @@ DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::st
     if (woke == WAIT_OBJECT_0) break;
     if (woke == WAIT_OBJECT_0 + 1) {
       endJob(started.job, process);
-      outcome = {DosboxEnd::kInterrupted, static_cast<int>(stopEvent)};
+      outcome = {DosboxEnd::kInterrupted, signalFor(stopEvent)};
       break;
     }
     if (woke == WAIT_FAILED) Sleep(10);

@@ -4,11 +4,16 @@
 // once, not once per file list. The storage is fixed: when a listing does not
 // fit beside those kept, all are dropped; one that does not fit at all is read
 // afresh for every lookup, as without the cache. A kept listing is used only
-// while the directory's identity and change times are those it was read with.
+// while the directory's identity and change times are those it was read with,
+// and only once those times are old enough to prove it: a change in the same
+// tick of the file system's clock as the reading (a second, or two on FAT)
+// leaves the times as they were. The cache never changes an answer: a name it
+// does not hold is looked for in a fresh listing.
 #include "platform/posix/directory_names.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <climits>
@@ -31,6 +36,7 @@ struct KeptDirectory {
   ino_t inode;
   timespec modified;
   timespec changed;
+  timespec readAt;      ///< the host's time just before it was read
   std::uint32_t first;  ///< in `entries`
   std::uint32_t count;
 };
@@ -39,6 +45,8 @@ KeptDirectory directories[kMaxDirectories];
 /// The last directory too large to keep, so it is not read twice per lookup.
 KeptDirectory oversized;
 int directoryCount = 0;
+/// Set when the last listing handed out was read for it, not kept.
+bool listingJustRead = false;
 char names[kNameRoom];
 std::size_t namesUsed = 0;
 /// Per entry, the folded hash of its name above its offset into `names`;
@@ -71,9 +79,26 @@ bool sameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Nanoseconds from the epoch (no overflow before 2262).
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// Whether the directory's times, as they were when it was read, could not
+// also be those of a change made after the reading. Times in whole seconds
+// may be a file system's of one or two seconds; finer ones are a clock that
+// lags the host's by a tick or so.
+bool provenCurrent(const KeptDirectory& kept) {
+  const bool wholeSeconds = kept.modified.tv_nsec == 0 && kept.changed.tv_nsec == 0;
+  const std::int64_t margin = wholeSeconds ? 2'000'000'000 : 50'000'000;
+  const std::int64_t latest = std::max(nanoseconds(kept.modified), nanoseconds(kept.changed));
+  return latest + margin < nanoseconds(kept.readAt);
+}
+
 bool unchanged(const KeptDirectory& kept, const struct stat& info) {
   return kept.device == info.st_dev && kept.inode == info.st_ino &&
-         sameTime(kept.modified, info.st_mtim) && sameTime(kept.changed, info.st_ctim);
+         sameTime(kept.modified, info.st_mtim) && sameTime(kept.changed, info.st_ctim) &&
+         provenCurrent(kept);
 }
 
 void forgetAll() {
@@ -87,6 +112,8 @@ void forgetAll() {
 const KeptDirectory* readListing(const char* directory, const struct stat& info, bool retried) {
   if (std::strlen(directory) >= kHostPathRoom) return nullptr;
   if (directoryCount == kMaxDirectories) forgetAll();
+  timespec readAt;
+  clock_gettime(CLOCK_REALTIME, &readAt);
   DIR* dir = opendir(directory);
   if (dir == nullptr) return nullptr;
   KeptDirectory& kept = directories[directoryCount];
@@ -119,6 +146,7 @@ const KeptDirectory* readListing(const char* directory, const struct stat& info,
   kept.inode = info.st_ino;
   kept.modified = info.st_mtim;
   kept.changed = info.st_ctim;
+  kept.readAt = readAt;
   ++directoryCount;
   return &kept;
 }
@@ -126,6 +154,7 @@ const KeptDirectory* readListing(const char* directory, const struct stat& info,
 // The listing of the directory, kept or read now; null when there is none.
 const KeptDirectory* listing(const char* directory) {
   struct stat info;
+  listingJustRead = false;
   if (stat(directory, &info) != 0) return nullptr;
   for (int i = 0; i < directoryCount; ++i) {
     KeptDirectory& kept = directories[i];
@@ -136,12 +165,14 @@ const KeptDirectory* listing(const char* directory) {
   }
   if (std::strcmp(oversized.path, directory) == 0 && unchanged(oversized, info)) return nullptr;
   const KeptDirectory* read = readListing(directory, info, false);
+  listingJustRead = true;
   if (read == nullptr && std::strlen(directory) < kHostPathRoom) {
     std::strcpy(oversized.path, directory);
     oversized.device = info.st_dev;
     oversized.inode = info.st_ino;
     oversized.modified = info.st_mtim;
     oversized.changed = info.st_ctim;
+    oversized.readAt = timespec{0, 0};  // never proven: read afresh each time
   }
   return read;
 }
@@ -162,12 +193,8 @@ bool scanDirectory(const char* directory, const char* text, std::size_t length, 
   return found;
 }
 
-}  // namespace
-
-bool findNameIgnoringCase(const char* directory, const char* text, std::size_t length, bool useKept,
-                          char* name) {
-  const KeptDirectory* kept = useKept ? listing(directory) : nullptr;
-  if (kept == nullptr) return scanDirectory(directory, text, length, name);
+// The name in a kept listing; false when the listing does not hold it.
+bool findInListing(const KeptDirectory* kept, const char* text, std::size_t length, char* name) {
   const std::uint64_t hash = std::uint64_t{foldedHash(text, length)} << 32;
   const std::uint64_t* last = entries + kept->first + kept->count;
   bool found = false;
@@ -182,6 +209,22 @@ bool findNameIgnoringCase(const char* directory, const char* text, std::size_t l
     }
   }
   return found;
+}
+
+}  // namespace
+
+bool findNameIgnoringCase(const char* directory, const char* text, std::size_t length, bool useKept,
+                          char* name) {
+  const KeptDirectory* kept = useKept ? listing(directory) : nullptr;
+  if (kept == nullptr) return scanDirectory(directory, text, length, name);
+  if (findInListing(kept, text, length, name)) return true;
+  if (listingJustRead) return false;  // read for this very lookup
+  // Not in the kept listing: it may have come since. The listing is read
+  // afresh, and kept for the lookups that follow.
+  forgetAll();
+  kept = listing(directory);
+  if (kept == nullptr) return scanDirectory(directory, text, length, name);
+  return findInListing(kept, text, length, name);
 }
 
 }  // namespace platform

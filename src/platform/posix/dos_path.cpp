@@ -97,6 +97,14 @@ bool appendMatch(char* path, std::size_t* used, const Component& part, bool useK
   return append(path, used, "/", 1) && append(path, used, best, std::strlen(best));
 }
 
+// After a failed lookup: the components from `from` on appended as written,
+// so that a line naming the path names all of it.
+void appendRest(char* path, std::size_t* used, const Component* parts, int from, int count) {
+  for (int i = from; i < count; ++i) {
+    if (!append(path, used, "/", 1) || !append(path, used, parts[i].text, parts[i].length)) return;
+  }
+}
+
 bool isDirectory(const char* path) {
   struct stat info;
   return stat(path[0] == '\0' ? "/" : path, &info) == 0 && S_ISDIR(info.st_mode);
@@ -126,7 +134,7 @@ const char* driveFolder() {
   return driveRoot;
 }
 
-std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath) {
+std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath, bool fresh) {
   static Component parts[kMaxComponents];
   static char currentDirectory[kHostPathRoom];
   int count = 0;
@@ -154,15 +162,50 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath)
     bool last = i == count - 1;
     // A file about to be created is looked for afresh: the program's own
     // files come and go in their directories.
-    bool found = appendMatch(hostPath, &used, parts[i], !(last && use == PathUse::kNewFile));
+    bool found =
+        appendMatch(hostPath, &used, parts[i], !fresh && !(last && use == PathUse::kNewFile));
     if (!last || use == PathUse::kDirectory) {
-      if (!found || !isDirectory(hostPath)) return kDosPathNotFound;
+      if (!found || !isDirectory(hostPath)) {
+        appendRest(hostPath, &used, parts, i + 1, count);
+        return kDosPathNotFound;
+      }
     } else if (!found && use == PathUse::kExistingFile) {
       return kDosFileNotFound;
     }
   }
   if (used == 0) append(hostPath, &used, "/", 1);
   return 0;
+}
+
+void describeHostPath(const char* dosPath, char* hostPath) {
+  static char translated[kHostPathRoom];
+  translateDosPath(dosPath, PathUse::kNewFile, translated);
+  hostPath[0] = '\0';
+  std::size_t used = 0;
+  // A drive folder that could not be found is named as set: relative to the
+  // directory the run started in, which is still current when it is named.
+  if (translated[0] != '/' && getcwd(hostPath, kHostPathRoom) != nullptr) {
+    used = std::strlen(hostPath);
+    if (used > 0 && hostPath[used - 1] != '/') append(hostPath, &used, "/", 1);
+  }
+  append(hostPath, &used, translated, std::strlen(translated));
+}
+
+DriveFolder checkDriveFolder(const char** setting, char* absolute) {
+  const char* value = std::getenv("TALLYUP_DRIVE");
+  *setting = value == nullptr ? "" : value;
+  absolute[0] = '\0';
+  std::size_t used = 0;
+  if (value == nullptr || value[0] == '\0') return DriveFolder::kFolder;
+  if (value[0] != '/' && getcwd(absolute, kHostPathRoom) != nullptr) {
+    used = std::strlen(absolute);
+    if (used > 0 && absolute[used - 1] != '/') append(absolute, &used, "/", 1);
+  }
+  append(absolute, &used, value, std::strlen(value));
+  struct stat info;
+  if (stat(value, &info) != 0)
+    return errno == ENOTDIR ? DriveFolder::kNotAFolder : DriveFolder::kMissing;
+  return S_ISDIR(info.st_mode) ? DriveFolder::kFolder : DriveFolder::kNotAFolder;
 }
 
 }  // namespace platform

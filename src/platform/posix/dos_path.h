@@ -16,8 +16,10 @@ enum class PathUse {
 /// Translates a DOS path into a host path below the drive folder, looking up
 /// each component case-insensitively. `hostPath` has kHostPathRoom bytes.
 /// Returns 0, or 3 for a missing or non-directory component on the way
-/// (2 for a missing last component of an existing file).
-std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath);
+/// (2 for a missing last component of an existing file). With `fresh`, no
+/// kept listing answers: every directory is read as it is now.
+std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath,
+                               bool fresh = false);
 
 /// The host folder that plays the current drive, without a trailing slash
 /// ("" for the host's root).

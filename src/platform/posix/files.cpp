@@ -24,7 +24,15 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   }
   // Non-blocking, so that a FIFO or device named by a board file cannot hang
   // the open; such files are refused just below.
-  int fd = open(hostPath, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  constexpr int kFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(hostPath, kFlags);
+  // A name that went since its directory was listed: looked up afresh.
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    if (std::uint16_t error = translateDosPath(dosPath, PathUse::kExistingFile, hostPath, true)) {
+      return error;
+    }
+    fd = open(hostPath, kFlags);
+  }
   if (fd < 0) return dosErrorFromErrno(errno, Transfer::kNone);
   struct stat info;
   std::uint16_t error = 0;

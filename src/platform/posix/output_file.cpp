@@ -5,9 +5,14 @@
 // Where a rename could not keep the file what it was (its directory is not
 // writable, it has other hard links, or it belongs to another user whom the
 // program cannot give the new file to) the file is written in place instead.
+// An in-place file is never left cut short: its bytes are kept in a buffer
+// until the close, the room for them is reserved on the disk as they come (a
+// full disk is found before anything of the old file is cut), and from the
+// first byte written to the close the signals that end the run are held.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +27,7 @@
 #include "platform/platform.h"
 #include "platform/posix/dos_errors.h"
 #include "platform/posix/dos_path.h"
+#include "platform/posix/outside_signals.h"
 #include "platform/temporary_name.h"
 
 namespace platform {
@@ -94,13 +100,134 @@ void directoryOf(const char* path, char* directory) {
   directory[length] = '\0';
 }
 
+// The one file written in place at a time: its new bytes, kept until the
+// close (a bulletin or the batch file is a few kilobytes), the size it had,
+// and how much room is reserved for it so far.
+constexpr std::uint32_t kInPlaceRoom = 65536;
+unsigned char inPlaceBytes[kInPlaceRoom];
+std::uint32_t inPlaceUsed = 0;
+off_t inPlaceOldSize = 0;
+off_t inPlaceReserved = 0;
+// The file size limit (ulimit -f) at the open: a write past it fails as a
+// full disk does, before the old bytes are touched.
+off_t inPlaceLimit = 0;
+bool reservingWorks = true;
+// Past the buffer's room the bytes go straight to the file, signals held.
+bool inPlaceStreaming = false;
+off_t inPlaceWritten = 0;
+
 std::uint16_t openInPlace(OutputFile* file) {
   file->inPlace = true;
   file->tempPath[0] = '\0';
-  int fd = open(file->finalPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  // Not cut at the open: the old bytes stay until the new ones are all there.
+  int fd = open(file->finalPath, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return dosErrorFromErrno(errno, Transfer::kNone);
+  struct stat info;
+  inPlaceOldSize = fstat(fd, &info) == 0 ? info.st_size : 0;
+  inPlaceReserved = inPlaceOldSize;
+  struct rlimit limit;
+  inPlaceLimit = getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                     ? static_cast<off_t>(limit.rlim_cur)
+                     : -1;
+  inPlaceUsed = 0;
+  inPlaceStreaming = false;
+  inPlaceWritten = 0;
   file->handle = fd;
   return 0;
+}
+
+// Every byte at `offset` onwards, or the DOS error of the write that failed.
+std::uint16_t writeAllAt(int fd, const unsigned char* bytes, std::size_t count, off_t offset) {
+  while (count > 0) {
+    ssize_t written = pwrite(fd, bytes, count, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return dosErrorFromErrno(errno, Transfer::kWrite);
+    if (written == 0) return kDosShortWrite;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return kDosOk;
+}
+
+// Reserves the disk's room for the first `size` bytes, the file's size left
+// as it is, so that a full disk is found now; where the host cannot reserve,
+// the close writes the new end first instead.
+std::uint16_t reserveInPlace(int fd, off_t size) {
+  if (inPlaceLimit >= 0 && size > inPlaceLimit) return kDosShortWrite;
+#if defined(__linux__)
+  if (!reservingWorks || size <= inPlaceReserved) return kDosOk;
+  if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) {
+    inPlaceReserved = size;
+    return kDosOk;
+  }
+  if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+    return dosErrorFromErrno(errno, Transfer::kWrite);
+  }
+  reservingWorks = false;
+#else
+  (void)fd;
+  (void)size;
+#endif
+  return kDosOk;
+}
+
+// The kept bytes over the old ones, the part past the old end first: when
+// that fails, the file is cut back to its old size and holds its old bytes.
+std::uint16_t replaceInPlace(int fd) {
+  const off_t kept = inPlaceUsed;
+  if (kept > inPlaceOldSize) {
+    std::uint16_t error =
+        writeAllAt(fd, inPlaceBytes + inPlaceOldSize,
+                   static_cast<std::size_t>(kept - inPlaceOldSize), inPlaceOldSize);
+    if (error != kDosOk) {
+      // The write's error is the one reported, whether the cut works or not.
+      [[maybe_unused]] int cut = ftruncate(fd, inPlaceOldSize);
+      return error;
+    }
+  }
+  const off_t head = kept < inPlaceOldSize ? kept : inPlaceOldSize;
+  return writeAllAt(fd, inPlaceBytes, static_cast<std::size_t>(head), 0);
+}
+
+// A write in place: kept in the buffer while it has room; past it, the
+// buffer and all that follows go to the file at once, signals held.
+std::uint16_t writeInPlace(OutputFile* file, const void* bytes, std::uint32_t count) {
+  int fd = static_cast<int>(file->handle);
+  if (!inPlaceStreaming && count <= kInPlaceRoom - inPlaceUsed) {
+    std::memcpy(inPlaceBytes + inPlaceUsed, bytes, count);
+    inPlaceUsed += count;
+    return reserveInPlace(fd, inPlaceUsed);
+  }
+  if (!inPlaceStreaming) {
+    holdEndingSignals();
+    inPlaceStreaming = true;
+    if (std::uint16_t error = replaceInPlace(fd)) return error;
+    inPlaceWritten = inPlaceUsed;
+  }
+  std::uint16_t error =
+      writeAllAt(fd, static_cast<const unsigned char*>(bytes), count, inPlaceWritten);
+  inPlaceWritten += count;
+  return error;
+}
+
+// The close of a file written in place: its new bytes all there, the old
+// ones past them cut, with the ending signals held from the first byte.
+std::uint16_t finishInPlace(OutputFile* file) {
+  int fd = static_cast<int>(file->handle);
+  if (!inPlaceStreaming) holdEndingSignals();
+  std::uint16_t error = inPlaceStreaming ? kDosOk : replaceInPlace(fd);
+  const off_t size = inPlaceStreaming ? inPlaceWritten : inPlaceUsed;
+  if (error == kDosOk && ftruncate(fd, size) != 0) {
+    error = dosErrorFromErrno(errno, Transfer::kWrite);
+  }
+  if (close(fd) != 0 && error == kDosOk && errno != EINTR) {
+    error = dosErrorFromErrno(errno, Transfer::kWrite);
+  }
+  file->handle = kNoHandle;
+  inPlaceStreaming = false;
+  letEndingSignalsThrough();
+  return error;
 }
 
 // Finds the file to replace, the one a symbolic link points to, and puts its
@@ -168,6 +295,7 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   static char directory[kHostPathRoom];
   file->handle = kNoHandle;
   file->inPlace = false;
+  file->durable = true;
   file->tempPath[0] = '\0';
   if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
 
@@ -192,8 +320,15 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   return takeOverOwnerAndMode(file, exists ? &info : nullptr);
 }
 
+std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file) {
+  std::uint16_t error = beginOutput(dosPath, file);
+  file->durable = false;
+  return error;
+}
+
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
+  if (file->inPlace) return writeInPlace(file, bytes, count);
   ssize_t written;
   do {
     written = write(static_cast<int>(file->handle), bytes, count);
@@ -204,9 +339,15 @@ std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t cou
 
 std::uint16_t finishOutput(OutputFile* file) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
+  if (file->inPlace) {
+    std::uint16_t error = finishInPlace(file);
+    file->tempPath[0] = '\0';
+    return error;
+  }
   int fd = static_cast<int>(file->handle);
   std::uint16_t error = 0;
-  if (!file->inPlace && fdatasync(fd) != 0) error = dosErrorFromErrno(errno, Transfer::kWrite);
+  if (!file->inPlace && file->durable && fdatasync(fd) != 0)
+    error = dosErrorFromErrno(errno, Transfer::kWrite);
   if (close(fd) != 0 && error == 0 && errno != EINTR) {
     error = dosErrorFromErrno(errno, Transfer::kWrite);
   }
@@ -227,6 +368,10 @@ void abandonOutput(OutputFile* file) {
   if (file->handle != kNoHandle) {
     close(static_cast<int>(file->handle));
     file->handle = kNoHandle;
+  }
+  if (file->inPlace && inPlaceStreaming) {
+    inPlaceStreaming = false;
+    letEndingSignalsThrough();
   }
   if (!file->inPlace && file->tempPath[0] != '\0') {
     unlink(file->tempPath);

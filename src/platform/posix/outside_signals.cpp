@@ -79,7 +79,24 @@ bool ignoredNow(int signal) {
   return sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
+sigset_t endingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndingSignals) sigaddset(&set, signal);
+  return set;
+}
+
 }  // namespace
+
+void holdEndingSignals() {
+  const sigset_t set = endingSet();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void letEndingSignalsThrough() {
+  const sigset_t set = endingSet();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
 
 void takeOverOutsideSignals() {
   recordStartState();

@@ -15,4 +15,12 @@ void releaseScreenNow();
 /// lost, so the next render draws it whole.
 void retakeScreenNow(bool takeModes);
 
+/// Holds the signals that end the run (terminate, hang-up, quit) until
+/// letEndingSignalsThrough: one that arrives meanwhile waits, then acts. For
+/// a write that must not be cut.
+void holdEndingSignals();
+
+/// Lets the held signals through; one that came meanwhile acts now.
+void letEndingSignalsThrough();
+
 }  // namespace platform

@@ -17,25 +17,30 @@ namespace {
 HANDLE boardMutex = nullptr;  // the open mutex while the lock is tried or held
 bool held = false;
 
-// The folder's identity, as the mutex's name without its namespace; false when
-// the folder cannot be opened.
-bool folderIdentity(const char* dosFolder, wchar_t* name, std::size_t room) {
+// The folder's identity, as the mutex's name without its namespace; kHeld
+// when it is known, kNoFolder when there is no such folder, kUnknown when it
+// cannot be told.
+BoardLock folderIdentity(const char* dosFolder, wchar_t* name, std::size_t room) {
   static wchar_t widePath[kHostPathRoom];
-  if (!dosPathToHost(dosFolder, widePath, kHostPathRoom)) return false;
+  if (!dosPathToHost(dosFolder, widePath, kHostPathRoom)) return BoardLock::kNoFolder;
   HANDLE folder = CreateFileW(widePath, FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return false;
+  if (folder == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? BoardLock::kNoFolder
+                                                                          : BoardLock::kUnknown;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   bool known = GetFileInformationByHandle(folder, &info) != 0 &&
                (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   CloseHandle(folder);
-  if (!known) return false;
+  if (!known) return BoardLock::kNoFolder;
   std::swprintf(name, room, L"tallyup-board-%08lx-%08lx%08lx",
                 static_cast<unsigned long>(info.dwVolumeSerialNumber),
                 static_cast<unsigned long>(info.nFileIndexHigh),
                 static_cast<unsigned long>(info.nFileIndexLow));
-  return true;
+  return BoardLock::kHeld;
 }
 
 // The mutex in the machine-wide namespace, so runs in other sessions meet it;
@@ -55,7 +60,8 @@ BoardLock tryLockBoard(const char* dosFolder) {
   if (held) return BoardLock::kHeld;
   if (boardMutex == nullptr) {
     wchar_t identity[64];
-    if (!folderIdentity(dosFolder, identity, 64)) return BoardLock::kUnknown;
+    BoardLock identified = folderIdentity(dosFolder, identity, 64);
+    if (identified != BoardLock::kHeld) return identified;
     boardMutex = openMutex(identity);
     if (boardMutex == nullptr) return BoardLock::kUnknown;
   }

@@ -5,7 +5,10 @@
 // ended processes are removed before a new one is made.
 // Where a replace could not keep the file what it was (it has other hard
 // links, or no new file may be made in its directory) the file is written in
-// place instead. The paths kept in OutputFile are UTF-8.
+// place instead; its bytes are then kept until the close and written over the
+// old ones at once, the old end cut after them, while a console event that
+// ends the run waits, so it is never left cut short. The paths kept in
+// OutputFile are UTF-8.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -15,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/temporary_name.h"
 #include "platform/windows/drive_path.h"
+#include "platform/windows/outside_signals.h"
 #include "platform/windows/windows_errors.h"
 #include "platform/windows/windows_text.h"
 
@@ -137,27 +141,67 @@ std::uint16_t inspectExisting(wchar_t* final, Existing* existing) {
 // Puts the temporary in the place of the final file. An earlier file is
 // replaced the Windows way, which keeps its security, attributes and creation
 // time; a new one is simply renamed into place.
-bool putInPlace() {
+bool putInPlace(bool durable) {
   if (GetFileAttributesW(finalWide) != INVALID_FILE_ATTRIBUTES) {
     return ReplaceFileW(finalWide, tempWide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                         nullptr) != 0;
   }
-  return MoveFileExW(tempWide, finalWide, MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExW(tempWide, finalWide, durable ? MOVEFILE_WRITE_THROUGH : 0) != 0;
 }
+
+// The one file written in place at a time: its new bytes until the close.
+// Past the buffer's room they go straight to the file, the ending held.
+constexpr std::uint32_t kInPlaceRoom = 65536;
+unsigned char inPlaceBytes[kInPlaceRoom];
+std::uint32_t inPlaceUsed = 0;
+bool inPlaceStreaming = false;
 
 std::uint16_t openInPlace(OutputFile* file) {
   file->inPlace = true;
   file->tempPath[0] = '\0';
+  // Not cut at the open: the old bytes stay until the new ones are all there.
   HANDLE handle = CreateFileW(finalWide, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return lastDosError(Transfer::kNone);
-  if (!SetEndOfFile(handle)) {
-    std::uint16_t error = lastDosError(Transfer::kWrite);
-    CloseHandle(handle);
-    return error;
-  }
+  inPlaceUsed = 0;
+  inPlaceStreaming = false;
   file->handle = reinterpret_cast<Handle>(handle);
   return 0;
+}
+
+std::uint16_t writeAll(HANDLE handle, const void* bytes, std::uint32_t count) {
+  DWORD written = 0;
+  if (!WriteFile(handle, bytes, count, &written, nullptr)) return lastDosError(Transfer::kWrite);
+  return written < count ? kDosShortWrite : kDosOk;
+}
+
+std::uint16_t writeInPlace(OutputFile* file, const void* bytes, std::uint32_t count) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
+  if (!inPlaceStreaming && count <= kInPlaceRoom - inPlaceUsed) {
+    std::memcpy(inPlaceBytes + inPlaceUsed, bytes, count);
+    inPlaceUsed += count;
+    return kDosOk;
+  }
+  if (!inPlaceStreaming) {
+    holdEnding();
+    inPlaceStreaming = true;
+    if (std::uint16_t error = writeAll(handle, inPlaceBytes, inPlaceUsed)) return error;
+  }
+  return writeAll(handle, bytes, count);
+}
+
+// The kept bytes over the old ones and the old end cut, the ending held.
+std::uint16_t finishInPlace(OutputFile* file) {
+  HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
+  if (!inPlaceStreaming) holdEnding();
+  std::uint16_t error = inPlaceStreaming ? kDosOk : writeAll(handle, inPlaceBytes, inPlaceUsed);
+  if (error == kDosOk && !SetEndOfFile(handle)) error = lastDosError(Transfer::kWrite);
+  if (!CloseHandle(handle) && error == kDosOk) error = lastDosError(Transfer::kWrite);
+  file->handle = kNoHandle;
+  inPlaceStreaming = false;
+  letEndingThrough();
+  file->tempPath[0] = '\0';
+  return error;
 }
 
 }  // namespace
@@ -165,6 +209,7 @@ std::uint16_t openInPlace(OutputFile* file) {
 std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   file->handle = kNoHandle;
   file->inPlace = false;
+  file->durable = true;
   file->tempPath[0] = '\0';
   file->finalPath[0] = '\0';
   if (!dosPathToHost(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
@@ -209,8 +254,15 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   return 0;
 }
 
+std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file) {
+  std::uint16_t error = beginOutput(dosPath, file);
+  file->durable = false;
+  return error;
+}
+
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
+  if (file->inPlace) return writeInPlace(file, bytes, count);
   DWORD written = 0;
   if (!WriteFile(reinterpret_cast<HANDLE>(file->handle), bytes, count, &written, nullptr)) {
     return lastDosError(Transfer::kWrite);
@@ -220,9 +272,11 @@ std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t cou
 
 std::uint16_t finishOutput(OutputFile* file) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
+  if (file->inPlace) return finishInPlace(file);
   HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
   std::uint16_t error = 0;
-  if (!file->inPlace && !FlushFileBuffers(handle)) error = lastDosError(Transfer::kWrite);
+  if (!file->inPlace && file->durable && !FlushFileBuffers(handle))
+    error = lastDosError(Transfer::kWrite);
   if (!CloseHandle(handle) && error == 0) error = lastDosError(Transfer::kWrite);
   file->handle = kNoHandle;
   if (error == 0 && !file->inPlace) {
@@ -231,7 +285,7 @@ std::uint16_t finishOutput(OutputFile* file) {
       error = kDosPathNotFound;
     } else {
       AcquireSRWLockExclusive(&temporaryLock);
-      if (!putInPlace()) {
+      if (!putInPlace(file->durable)) {
         error = lastDosError(Transfer::kNone);
       } else {
         temporaryLive = false;
@@ -251,6 +305,10 @@ void abandonOutput(OutputFile* file) {
   if (file->handle != kNoHandle) {
     CloseHandle(reinterpret_cast<HANDLE>(file->handle));
     file->handle = kNoHandle;
+  }
+  if (file->inPlace && inPlaceStreaming) {
+    inPlaceStreaming = false;
+    letEndingThrough();
   }
   if (!file->inPlace && file->tempPath[0] != '\0' &&
       utf8ToWide(file->tempPath, tempWide, kHostPathRoom)) {

@@ -18,6 +18,10 @@ constexpr UINT kEndedByConsoleEvent = 0xC000013A;
 
 volatile LONG closing = 0;
 
+// Held by the main thread while a file is written in place; the handler
+// takes it before it ends the process.
+SRWLOCK endingLock = SRWLOCK_INIT;
+
 bool isEnding(DWORD event) {
   return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
 }
@@ -28,12 +32,17 @@ BOOL WINAPI onEnding(DWORD event) {
   if (InterlockedExchange(&closing, 1) != 0) {
     Sleep(INFINITE);
   }
+  AcquireSRWLockExclusive(&endingLock);
   releaseScreenNow();
   removeTemporariesNow();
   ExitProcess(kEndedByConsoleEvent);
 }
 
 }  // namespace
+
+void holdEnding() { AcquireSRWLockExclusive(&endingLock); }
+
+void letEndingThrough() { ReleaseSRWLockExclusive(&endingLock); }
 
 // A closed pipe and the file size limit are POSIX signals; here a failed
 // write is already only a failed write.

@@ -8,4 +8,11 @@ namespace platform {
 /// Puts the console's attributes back as they were at open.
 void releaseScreenNow();
 
+/// Makes a console event that ends the run wait until letEndingThrough, for
+/// a write that must not be cut; called from the main thread.
+void holdEnding();
+
+/// Lets a waiting console event end the run.
+void letEndingThrough();
+
 }  // namespace platform

@@ -1,0 +1,147 @@
+// What a scheduler sees (no terminal: standard input /dev/null, standard
+// output and error pipes, a session of its own): the exit code and standard
+// output as they always were, and on standard error one line for the failure
+// that ended the run and one for each record file skipped, nothing on success.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "board/board_writer.h"
+#include "support/expected_bulletins.h"
+#include "support/run_tallyup.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char kAccess[] = "access denied (read-only, not a regular file, or not permitted)";
+
+// Two areas (areaCount 1), three files of 3,500 bytes (3 K) and 13 downloads.
+board::Board smallBoard() {
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, 9}}},
+             {"\\vandor\\files\\two", {{"THREE.ARJ", 500, 1}}}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
+  return b;
+}
+
+const BulletinValues kWhole{"Ann Avery", "Bob Burns", "Bob Burns", "TWO.ZIP", 3, 3, " K", 13, 1};
+// Area one left out: its three downloads and two files are not counted.
+const BulletinValues kWithoutAreaOne{
+    "Ann Avery", "Bob Burns", "Bob Burns", "THREE.ARJ", 1, 500, " bytes", 1, 1};
+const BulletinValues kWithoutAreaOneOrUsers{"", "", "", "THREE.ARJ", 1, 500, " bytes", 1, 1};
+
+struct Case {
+  const char* what;
+  std::function<void(board::Board&)> shape;          ///< the board as written
+  std::function<void(const TempDrive&)> afterwards;  ///< changes once written
+  std::string driveBelow;                            ///< TALLYUP_DRIVE below the folder
+  int exitCode;
+  std::string standardOutput;
+  std::function<std::string(const std::string& drive)> standardError;
+  std::optional<BulletinValues> bulletins;  ///< the ASCII bulletin and script written
+};
+
+const Case kCases[] = {
+    {"a successful run says nothing", [](board::Board&) {}, [](const TempDrive&) {}, "", 0, "",
+     [](const std::string&) { return std::string(); }, kWhole},
+    {"missing area list", [](board::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
+     "", 1, "",
+     [](const std::string& d) {
+       return "tallyup: cannot open the area list " + d +
+              "/vandor/brixdata/filebase.dat: no such file (DOS error 2)\n";
+     },
+     std::nullopt},
+    {"drive folder missing", [](board::Board&) {}, [](const TempDrive&) {}, "/nowhere", 1, "",
+     [](const std::string& d) {
+       return "tallyup: cannot open the area list " + d +
+              "/nowhere/vandor/brixdata/filebase.dat: the drive folder TALLYUP_DRIVE=" + d +
+              "/nowhere does not exist (DOS error 3)\n";
+     },
+     std::nullopt},
+    {"drive folder a file", [](board::Board&) {},
+     [](const TempDrive& d) { board::writeFile(d.at("plain"), {'x'}); }, "/plain", 1, "",
+     [](const std::string& d) {
+       return "tallyup: cannot open the area list " + d +
+              "/plain/vandor/brixdata/filebase.dat: the drive folder TALLYUP_DRIVE=" + d +
+              "/plain is not a folder (DOS error 3)\n";
+     },
+     std::nullopt},
+    {"graphics folder missing", [](board::Board& b) { b.hasGraphicsDirectory = false; },
+     [](const TempDrive&) {}, "", 3, "Runtime error 003 at 0031:0001.\r\n",
+     [](const std::string& d) {
+       return "tallyup: cannot create " + d +
+              "/vandor/english/graphics/tallyup.ans: no such folder (DOS error 3)\n";
+     },
+     std::nullopt},
+    {"qzdraw folder missing", [](board::Board& b) { b.hasCompilerDirectory = false; },
+     [](const TempDrive&) {}, "", 3, "Runtime error 003 at 0031:0001.\r\n",
+     [](const std::string& d) {
+       return "tallyup: cannot create " + d +
+              "/vandor/qzdraw/tallyup.bat: no such folder (DOS error 3)\n";
+     },
+     kWhole},
+    {"an area file and the user file read-only", [](board::Board&) {},
+     [](const TempDrive& d) {
+       chmod(d.at("vandor/files/one.mdb").c_str(), 0444);
+       chmod(d.at("vandor/brixdata/brixuser.dat").c_str(), 0444);
+     },
+     "", 0, "",
+     [](const std::string& d) {
+       return "tallyup: warning: skipped the file list " + d + "/vandor/files/one.mdb: " + kAccess +
+              " (DOS error 5)\ntallyup: warning: skipped the user file " + d +
+              "/vandor/brixdata/brixuser.dat: " + kAccess + " (DOS error 5)\n";
+     },
+     kWithoutAreaOneOrUsers},
+    {"an area file missing", [](board::Board& b) { b.areas[0].hasFileList = false; },
+     [](const TempDrive&) {}, "", 0, "",
+     [](const std::string& d) {
+       return "tallyup: warning: skipped the file list " + d +
+              "/vandor/files/one.mdb: no such file (DOS error 2)\n";
+     },
+     kWithoutAreaOne},
+};
+
+TEST(Diagnostics, EachFailureAndSkippedFileIsOneLineOnStandardError) {
+  for (const Case& c : kCases) {
+    TempDrive drive;
+    board::Board b = smallBoard();
+    c.shape(b);
+    board::writeBoard(drive.path(), b);
+    c.afterwards(drive);
+    const auto before = snapshotFiles(drive.path());
+
+    auto run = runTallyup({.drive = drive.path() + c.driveBelow});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
+    EXPECT_EQ(run.standardOutput, c.standardOutput) << c.what;
+    EXPECT_EQ(run.standardError, c.standardError(drive.path())) << c.what;
+    const std::string graphics = drive.at("vandor/english/graphics/");
+    if (c.bulletins) {
+      EXPECT_EQ(readFile(graphics + "tallyup.asc"), expectedAsciiBulletin(*c.bulletins)) << c.what;
+      EXPECT_EQ(readFile(graphics + "tallyup.tqz"), expectedScreenScript(*c.bulletins)) << c.what;
+    } else {
+      EXPECT_EQ(snapshotFiles(drive.path()), before) << c.what << ": nothing written";
+    }
+  }
+}
+
+// A path's control bytes reach the line escaped; valid UTF-8 stays as it is.
+TEST(Diagnostics, ControlBytesInAPathAreShownEscaped) {
+  TempDrive drive;
+  const std::string below = "/bo\x1b[2Jard\tgr\xc3\xbcn\xff";
+  board::Board b = smallBoard();
+  board::writeBoard(drive.path(), b);
+  auto run = runTallyup({.drive = drive.path() + below});
+  EXPECT_EQ(run.exitCode, 1);
+  const std::string shown = drive.path() + "/bo\\x1b[2Jard\\x09gr\xc3\xbcn\\xff";
+  EXPECT_EQ(run.standardError, "tallyup: cannot open the area list " + shown +
+                                   "/vandor/brixdata/filebase.dat: the drive folder "
+                                   "TALLYUP_DRIVE=" +
+                                   shown + " does not exist (DOS error 3)\n");
+}
+
+}  // namespace

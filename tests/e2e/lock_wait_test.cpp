@@ -1,0 +1,202 @@
+// The wait for the board's lock has a limit: a holder stopped in its compile
+// step (SIGSTOP, a hung terminal) no longer holds every later run for ever.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "board/board_writer.h"
+#include "support/fake_interpreter.h"
+#include "support/run_tallyup.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+using namespace testing_support;
+using Clock = std::chrono::steady_clock;
+
+board::Board smallBoard() {
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+  return b;
+}
+
+// The lines of tallyup's own, without what the fake interpreter says.
+std::string tallyupLines(const std::string& standardError) {
+  std::string lines;
+  std::size_t start = 0;
+  while (start < standardError.size()) {
+    std::size_t end = standardError.find('\n', start);
+    end = end == std::string::npos ? standardError.size() : end + 1;
+    if (standardError.compare(start, 9, "tallyup: ") == 0) {
+      lines += standardError.substr(start, end - start);
+    }
+    start = end;
+  }
+  return lines;
+}
+
+// A run that holds the board's lock in its compile step, its interpreter
+// waiting for a word; stopped or not, until the test lets it go.
+struct Holder {
+  TempDrive drive, scratch, waits;
+  RunResult result;
+  std::thread thread;
+  int pid = 0;
+
+  Holder() {
+    board::writeBoard(drive.path(), smallBoard());
+    thread = std::thread([this] {
+      result = runTallyup(
+          {.drive = drive.path(),
+           .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + scratch.at("holder.log"),
+                           "FAKE_WAIT_DIR=" + waits.path()},
+           .timeoutSeconds = 60});
+    });
+    std::string ready;
+    for (int i = 0; i < 400 && (ready.empty() || ready.back() != '\n'); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      ready = readFile(waits.at("ready"));
+    }
+    if (!ready.empty() && ready.back() == '\n') pid = std::stoi(ready);
+  }
+  ~Holder() {
+    if (pid > 0) kill(pid, SIGCONT);
+    board::writeFile(waits.at("go"), {});
+    thread.join();
+  }
+
+  RunResult next(const std::string& limit) {
+    std::vector<std::string> environment = {"COMSPEC=" + fakeInterpreter(),
+                                            "FAKE_LOG=" + scratch.at("next.log")};
+    if (!limit.empty()) environment.push_back("TALLYUP_LOCK_TIMEOUT=" + limit);
+    return runTallyup({.drive = drive.path(), .environment = environment, .timeoutSeconds = 60});
+  }
+
+  std::string waitingLine() const {
+    return "tallyup: waiting for another run on this board (" + drive.path() +
+           "/vandor/english/graphics)\n";
+  }
+};
+
+TEST(LockWait, AStoppedHolderEndsTheNextRunAtTheLimitWith32) {
+  Holder holder;
+  ASSERT_GT(holder.pid, 0) << "the fake interpreter never reported ready";
+  ASSERT_EQ(kill(holder.pid, SIGSTOP), 0);
+  const auto before = snapshotFiles(holder.drive.path());
+
+  const auto started = Clock::now();
+  auto next = holder.next("2");
+  const auto took = Clock::now() - started;
+  EXPECT_EQ(next.exitCode, 32);
+  EXPECT_EQ(next.standardOutput, "Runtime error 032 at 0031:0001.\r\n");
+  EXPECT_EQ(next.standardError,
+            holder.waitingLine() + "tallyup: gave up waiting for another run on this board (" +
+                holder.drive.path() +
+                "/vandor/english/graphics) after 2 s (TALLYUP_LOCK_TIMEOUT); nothing written "
+                "(DOS error 32)\n");
+  EXPECT_GE(took, std::chrono::milliseconds(1900));
+  EXPECT_LT(took, std::chrono::milliseconds(4000));
+  EXPECT_EQ(snapshotFiles(holder.drive.path()), before) << "nothing written";
+  EXPECT_TRUE(readInterpreterLog(holder.scratch.at("next.log")).empty());
+}
+
+TEST(LockWait, AContinuedHolderLetsTheNextRunGoOnAfterItsWait) {
+  Holder holder;
+  ASSERT_GT(holder.pid, 0) << "the fake interpreter never reported ready";
+  ASSERT_EQ(kill(holder.pid, SIGSTOP), 0);
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(holder.pid, SIGCONT);
+    board::writeFile(holder.waits.at("go"), {});
+  });
+  const auto started = Clock::now();
+  auto next = holder.next("");
+  const auto took = Clock::now() - started;
+  release.join();
+  EXPECT_EQ(next.exitCode, 0);
+  EXPECT_EQ(next.standardOutput, "");
+  EXPECT_EQ(tallyupLines(next.standardError), holder.waitingLine());
+  EXPECT_GE(took, std::chrono::milliseconds(1400)) << "it did not wait";
+  EXPECT_EQ(readInterpreterLog(holder.scratch.at("next.log")).size(), 2u);
+}
+
+// A limit of 0 does not wait; one that is no whole number is the default,
+// with a warning.
+TEST(LockWait, TheLimitsValueIsReadAsWholeSeconds) {
+  Holder holder;
+  ASSERT_GT(holder.pid, 0) << "the fake interpreter never reported ready";
+  const auto started = Clock::now();
+  auto atOnce = holder.next("0");
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
+  EXPECT_EQ(atOnce.exitCode, 32);
+  EXPECT_EQ(atOnce.standardOutput, "Runtime error 032 at 0031:0001.\r\n");
+  EXPECT_EQ(atOnce.standardError,
+            "tallyup: gave up waiting for another run on this board (" + holder.drive.path() +
+                "/vandor/english/graphics) after 0 s (TALLYUP_LOCK_TIMEOUT); nothing written "
+                "(DOS error 32)\n");
+
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    board::writeFile(holder.waits.at("go"), {});
+  });
+  auto defaulted = holder.next("2.5\x1b");
+  release.join();
+  EXPECT_EQ(defaulted.exitCode, 0);
+  EXPECT_EQ(tallyupLines(defaulted.standardError),
+            "tallyup: warning: TALLYUP_LOCK_TIMEOUT=2.5\\x1b is not a whole number of seconds: "
+            "600 used\n" +
+                holder.waitingLine());
+}
+
+// A graphics folder that its user may write but not read (mode 333) still
+// serialises the runs: the second one waits for the first, here until its
+// limit, where before it went on at once beside it.
+TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run tallyup as another user";
+  TempDrive drive, scratch, waits;
+  board::writeBoard(drive.path(), smallBoard());
+  for (const std::string& folder : {drive.path(), scratch.path(), waits.path()}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+    }
+    chmod(folder.c_str(), 0777);
+  }
+  chmod(drive.at("vandor/english/graphics").c_str(), 0333);
+  auto asNobody = [&](const std::string& log, std::vector<std::string> more) {
+    RunOptions options{
+        .drive = drive.path(),
+        .arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", tallyupBinary()},
+        .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + log},
+        .program = "/usr/bin/setpriv",
+        .timeoutSeconds = 60};
+    options.environment.insert(options.environment.end(), more.begin(), more.end());
+    return options;
+  };
+
+  RunResult first;
+  std::thread holder([&] {
+    first = runTallyup(asNobody(scratch.at("first.log"), {"FAKE_WAIT_DIR=" + waits.path()}));
+  });
+  std::string ready;
+  for (int i = 0; i < 400 && (ready.empty() || ready.back() != '\n'); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ready = readFile(waits.at("ready"));
+  }
+  auto second = runTallyup(asNobody(scratch.at("second.log"), {"TALLYUP_LOCK_TIMEOUT=1"}));
+  board::writeFile(waits.at("go"), {});
+  holder.join();
+  ASSERT_FALSE(ready.empty()) << "the first run never reached its compile step";
+  EXPECT_EQ(first.exitCode, 0) << first.standardOutput << first.standardError;
+  EXPECT_EQ(second.exitCode, 32) << "the second run went on beside the first";
+  EXPECT_EQ(second.standardOutput, "Runtime error 032 at 0031:0001.\r\n");
+  EXPECT_TRUE(readInterpreterLog(scratch.at("second.log")).empty());
+}
+
+}  // namespace
