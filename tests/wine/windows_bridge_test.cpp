@@ -5,10 +5,14 @@
 // TALLYUP_DRIVE.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +221,107 @@ TEST_F(WindowsBridge, WhereDosboxIsFound) {
     EXPECT_TRUE(allGoneWithin(5));
   }
   std::filesystem::remove_all(programFolder);
+}
+
+// "del NAME > nul", done by the bridge itself on both hosts: the Windows
+// bridge leaves each folder as the Linux bridge leaves a copy of it, ends with
+// 0 and prints nothing, and starts no DOSBox (whose log would then exist).
+// (No row for a link: wine shows a Linux link as the file it names, so a
+// Windows program cannot remove the link alone there.)
+TEST_F(WindowsBridge, DeletesAsTheLinuxBridgeDoes) {
+  namespace fs = std::filesystem;
+  auto file = [](const std::string& path) { std::ofstream(path) << "x"; };
+  const struct {
+    const char* what;
+    std::function<void(const std::string& folder)> make;
+    std::map<std::string, std::string> left;  // what the folder holds afterwards
+  } cases[] = {
+      {"the exact name", [&](auto f) { file(f + "/tallyup.bat"); }, {}},
+      {"capitals", [&](auto f) { file(f + "/TALLYUP.BAT"); }, {}},
+      {"a read-only file",
+       [&](auto f) {
+         file(f + "/tallyup.bat");
+         fs::permissions(f + "/tallyup.bat", fs::perms::owner_read | fs::perms::group_read);
+       },
+       {}},
+      {"a folder of that name",
+       [&](auto f) { fs::create_directory(f + "/tallyup.bat"); },
+       {{"tallyup.bat", "folder"}}},
+      {"nothing there", [&](auto f) { file(f + "/other.bat"); }, {{"other.bat", "file x"}}},
+  };
+  // What a folder holds: each name with what it is.
+  auto contents = [](const std::string& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      found[entry.path().filename().string()] =
+          entry.is_directory() ? "folder" : "file " + readFile(entry.path().string());
+    }
+    return found;
+  };
+  TempDrive linux;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.what);
+    const std::string folder = "vandor/del" + std::to_string(i);
+    const std::string linuxFolder = linux.at(folder);
+    fs::create_directories(onBoard(folder));
+    fs::create_directories(linuxFolder);
+    c.make(onBoard(folder));
+    c.make(linuxFolder);
+    const std::vector<std::string> command = {"/C", "del", "tallyup.bat", ">", "nul"};
+
+    auto windows = wine().runWindows(WinePrefix::bridgePath(), command, onBoard(folder),
+                                     {kDriveSetting, "TALLYUP_DOSBOX_LOG=T:\\dosbox.log"}, 60);
+    auto own = testing_support::runTallyup({.arguments = command,
+                                            .environment = {"TALLYUP_DRIVE=" + linux.path()},
+                                            .currentDirectory = linuxFolder,
+                                            .program = testing_support::bridgeBinary(),
+                                            .timeoutSeconds = 60});
+    ASSERT_FALSE(windows.timedOut);
+    EXPECT_EQ(own.exitCode, 0) << own.standardError;
+    EXPECT_EQ(windows.exitCode, 0) << windows.standardError;
+    EXPECT_EQ(windows.standardOutput + windows.standardError, "");
+    EXPECT_FALSE(exists(outer.at("dosbox.log"))) << "DOSBox was started";
+    EXPECT_EQ(contents(onBoard(folder)), c.left);
+    EXPECT_EQ(contents(onBoard(folder)), contents(linuxFolder));
+  }
+}
+
+// A configuration or a log that is no regular file is refused at once, a
+// pipe or a device included (a read from one or a write to one could wait
+// for ever), and so is a configuration too large to take whole.
+TEST_F(WindowsBridge, RefusesAConfigurationOrLogThatIsNoFile) {
+  mkfifo(outer.at("fifo").c_str(), 0600);
+  std::filesystem::create_directory(outer.at("folder.conf"));
+  std::ofstream(outer.at("huge.conf")) << "[autoexec]\n" << std::string(64 * 1024, '#') << "\n";
+  const std::string conf = "tallyup-dosbox: the DOSBox configuration TALLYUP_DOSBOX_CONF=";
+  const std::string log = "tallyup-dosbox: the log TALLYUP_DOSBOX_LOG=";
+  const struct {
+    std::string setting;
+    std::string message;
+  } cases[] = {
+      {"TALLYUP_DOSBOX_CONF=NUL", conf + "NUL is not a regular file"},
+      {"TALLYUP_DOSBOX_CONF=T:\\fifo", conf + "T:\\fifo is not a regular file"},
+      {"TALLYUP_DOSBOX_CONF=T:\\folder.conf", conf + "T:\\folder.conf is not a regular file"},
+      {"TALLYUP_DOSBOX_CONF=T:\\huge.conf", conf + "T:\\huge.conf is larger than 64 KiB"},
+      {"TALLYUP_DOSBOX_CONF=T:\\missing.conf", conf + "T:\\missing.conf cannot be read"},
+      {"TALLYUP_DOSBOX_LOG=NUL", log + "NUL is not a regular file"},
+      {"TALLYUP_DOSBOX_LOG=T:\\fifo", log + "T:\\fifo is not a regular file"},
+      {"TALLYUP_DOSBOX_LOG=T:\\folder.conf", log + "T:\\folder.conf is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    auto begun = std::chrono::steady_clock::now();
+    auto result = runBridge(WinePrefix::bridgePath(), {"/C", "qzcomp", "x"}, {c.setting});
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.standardError, c.message + "\r\n");
+    EXPECT_LT(seconds, 10);
+    EXPECT_FALSE(exists(onBoard("QZTAIL.TXT")));
+    EXPECT_TRUE(allGoneWithin(0));
+  }
 }
 
 }  // namespace
