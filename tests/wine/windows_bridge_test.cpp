@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,6 +323,51 @@ TEST_F(WindowsBridge, RefusesAConfigurationOrLogThatIsNoFile) {
     EXPECT_LT(seconds, 10);
     EXPECT_FALSE(exists(onBoard("QZTAIL.TXT")));
     EXPECT_TRUE(allGoneWithin(0));
+  }
+}
+
+// DOSBox takes DOSBOX_<SECTION>_<NAME> variables as settings, in any case of
+// the name, after every configuration file: Windows finds a variable whatever
+// its case, and the bridge removes each spelling of one, so a serial port
+// turned into a network listener never reaches DOSBox.
+TEST_F(WindowsBridge, DosboxsOwnVariablesInAnyCaseOpenNoPort) {
+  const int port = 20000 + static_cast<int>(getpid() % 20000);
+  auto listening = [port] {
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+      std::istringstream lines(readFile(table));
+      std::string line, slot, local, remote, state;
+      std::getline(lines, line);  // the header
+      while (std::getline(lines, line)) {
+        std::istringstream(line) >> slot >> local >> remote >> state;
+        std::size_t colon = local.rfind(':');
+        if (colon != std::string::npos && state == "0A" &&
+            std::stoi(local.substr(colon + 1), nullptr, 16) == port) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  ASSERT_FALSE(listening());
+  for (const char* name : {"DOSBOX_SERIAL_SERIAL1", "dosbox_serial_serial1"}) {
+    SCOPED_TRACE(name);
+    std::thread run([&] {
+      runBridge(WinePrefix::bridgePath(), {"/C", "hang"},
+                {"TALLYUP_DOSBOX_TIMEOUT=6",
+                 std::string(name) + "=nullmodem port:" + std::to_string(port)});
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (dosboxesRunning() == 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // DOSBox opens its ports while it starts, long before a DOS program runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    bool dosboxRan = dosboxesRunning() == 1;
+    bool opened = listening();
+    run.join();
+    EXPECT_TRUE(dosboxRan);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(allGoneWithin(10));
   }
 }
 
