@@ -16,6 +16,7 @@
 #include "board/board_writer.h"
 #include "support/child_process.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -29,16 +30,9 @@ using testing_support::TempDrive;
 
 const char kGraphics[] = "vandor/english/graphics";
 
-board::Board smallBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 2000, 9}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  return b;
-}
-
 TEST(BulletinFailures, AMissingGraphicsDirectoryEndsTheRunAtTheFirstBulletin) {
   TempDrive drive;
-  board::Board b = smallBoard();
+  board::Board b = testing_support::twoFileBoard();
   b.hasGraphicsDirectory = false;
   board::writeBoard(drive.path(), b);
   auto before = snapshotFiles(drive.path());
@@ -53,7 +47,7 @@ TEST(BulletinFailures, AMissingGraphicsDirectoryEndsTheRunAtTheFirstBulletin) {
 
 TEST(BulletinFailures, AReadOnlyAsciiBulletinStopsTheRunAfterTheAnsiOne) {
   TempDrive drive;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), testing_support::twoFileBoard());
   const std::string ascii = drive.at(std::string(kGraphics) + "/tallyup.asc");
   const std::string ansi = drive.at(std::string(kGraphics) + "/tallyup.ans");
   board::writeFile(ascii, board::Bytes{'o', 'l', 'd', '\r', '\n'});
@@ -97,7 +91,7 @@ void writeText(const std::string& path, const std::string& text) {
 
 TEST(BulletinFailures, AFullDiskKeepsTheEarlierBulletinAndLeavesNoTemporary) {
   TempDrive drive, results;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), testing_support::twoFileBoard());
   const std::string graphics = drive.at(kGraphics);
 
   // In a child with its own mount namespace: a tiny file system over the

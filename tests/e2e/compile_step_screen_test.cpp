@@ -10,6 +10,7 @@
 #include "board/board_writer.h"
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 #include "support/text_lines.h"
 #include "support/tmux_pane.h"
@@ -19,13 +20,6 @@ namespace {
 using namespace testing_support;
 
 constexpr char kPhaseMessage[] = "   Compiling Tel-QZ Data....";
-
-board::Board smallBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  return b;
-}
 
 // tallyup (behind deny_chdir when its directory changes are to fail) with
 // the fake interpreter, which captures this pane; its exit code written down
@@ -54,7 +48,7 @@ int exitStatus(const TempDrive& scratch) {
 
 TEST(CompileStepScreen, ThePhaseMessageIsShownBeforeTheFirstInterpreterRun) {
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), oneFileBoard());
   TmuxPane pane(paneScript(drive, scratch, false));
   EXPECT_EQ(exitStatus(scratch), 0);
   auto atFirstCall =
@@ -70,7 +64,7 @@ TEST(CompileStepScreen, ThePhaseMessageIsShownBeforeTheFirstInterpreterRun) {
 
 TEST(CompileStepScreen, AFailingDirectoryChangeShowsNoPhaseMessage) {
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), oneFileBoard());
   TmuxPane pane(paneScript(drive, scratch, true));
   EXPECT_EQ(exitStatus(scratch), 5);
   EXPECT_EQ(readFile(scratch.at("stdout")), "Runtime error 005 at 0035:0001.\r\n");

@@ -13,6 +13,7 @@
 #include "board/board_writer.h"
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -22,18 +23,11 @@ using namespace testing_support;
 const std::vector<std::string> kRunBatch = {"/C", "tallyup.bat", ">", "nul"};
 const std::vector<std::string> kDeleteBatch = {"/C", "del", "tallyup.bat", ">", "nul"};
 
-board::Board smallBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  return b;
-}
-
 // A drive with a board, and a scratch folder beside it for the fake's log.
 struct BoardAndLog {
   TempDrive drive;
   TempDrive scratch;
-  BoardAndLog() { board::writeBoard(drive.path(), smallBoard()); }
+  BoardAndLog() { board::writeBoard(drive.path(), oneFileBoard()); }
   std::string batch() const { return drive.at("vandor/qzdraw/tallyup.bat"); }
   std::string log() const { return scratch.at("interpreter.log"); }
   std::vector<std::string> fakeEnvironment() const {
@@ -113,7 +107,7 @@ TEST(CompileStep, AComspecLongerThan255CharactersIsNeverCutIntoAnotherProgram) {
 
 TEST(CompileStep, AMissingCompilerDirectoryEndsTheRunAtTheBatchFilesCreate) {
   BoardAndLog s;
-  board::Board b = smallBoard();
+  board::Board b = oneFileBoard();
   b.hasCompilerDirectory = false;
   TempDrive drive;
   board::writeBoard(drive.path(), b);

@@ -12,6 +12,7 @@
 #include "board/board_writer.h"
 #include "support/expected_bulletins.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -19,15 +20,6 @@ namespace {
 using namespace testing_support;
 
 const char kAccess[] = "access denied (read-only, not a regular file, or not permitted)";
-
-// Two areas (areaCount 1), three files of 3,500 bytes (3 K) and 13 downloads.
-board::Board smallBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, 9}}},
-             {"\\vandor\\files\\two", {{"THREE.ARJ", 500, 1}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
-  return b;
-}
 
 const BulletinValues kWhole{"Ann Avery", "Bob Burns", "Bob Burns", "TWO.ZIP", 3, 3, " K", 13, 1};
 // Area one left out: its three downloads and two files are not counted.
@@ -109,7 +101,7 @@ const Case kCases[] = {
 TEST(Diagnostics, EachFailureAndSkippedFileIsOneLineOnStandardError) {
   for (const Case& c : kCases) {
     TempDrive drive;
-    board::Board b = smallBoard();
+    board::Board b = twoAreaBoard();
     c.shape(b);
     board::writeBoard(drive.path(), b);
     c.afterwards(drive);
@@ -133,7 +125,7 @@ TEST(Diagnostics, EachFailureAndSkippedFileIsOneLineOnStandardError) {
 TEST(Diagnostics, ControlBytesInAPathAreShownEscaped) {
   TempDrive drive;
   const std::string below = "/bo\x1b[2Jard\tgr\xc3\xbcn\xff";
-  board::Board b = smallBoard();
+  board::Board b = twoAreaBoard();
   board::writeBoard(drive.path(), b);
   auto run = runTallyup({.drive = drive.path() + below});
   EXPECT_EQ(run.exitCode, 1);

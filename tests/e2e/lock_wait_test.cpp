@@ -13,19 +13,13 @@
 #include "board/board_writer.h"
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 
 namespace {
 
 using namespace testing_support;
 using Clock = std::chrono::steady_clock;
-
-board::Board smallBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  return b;
-}
 
 // The lines of tallyup's own, without what the fake interpreter says.
 std::string tallyupLines(const std::string& standardError) {
@@ -51,7 +45,7 @@ struct Holder {
   int pid = 0;
 
   Holder() {
-    board::writeBoard(drive.path(), smallBoard());
+    board::writeBoard(drive.path(), oneFileBoard());
     thread = std::thread([this] {
       result = runTallyup(
           {.drive = drive.path(),
@@ -161,7 +155,7 @@ TEST(LockWait, TheLimitsValueIsReadAsWholeSeconds) {
 TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run tallyup as another user";
   TempDrive drive, scratch, waits;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), oneFileBoard());
   for (const std::string& folder : {drive.path(), scratch.path(), waits.path()}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
       chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);

@@ -8,6 +8,7 @@
 
 #include "board/board_writer.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -16,18 +17,11 @@ using namespace testing_support;
 
 constexpr char kGraphics[] = "vandor/english/graphics";
 
-board::Board smallBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 2000, 9}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  return b;
-}
-
 // A limit of one block (512 or 1024 bytes, as the shell counts them) is met
 // by the ANSI bulletin, some 2 KB, at one of its 128-byte writes.
 TEST(OutsideLimits, AFileSizeLimitIsAFullDiskToTheRun) {
   TempDrive drive;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), twoFileBoard());
   ASSERT_EQ(runTallyup({.drive = drive.path()}).exitCode, 0);
   const auto earlier = snapshotFiles(drive.at(kGraphics));
   const auto earlierBatch = snapshotFiles(drive.at("vandor/qzdraw"));
@@ -47,7 +41,7 @@ TEST(OutsideLimits, AFileSizeLimitIsAFullDiskToTheRun) {
 // before any of its old bytes are cut: both its names still hold them.
 TEST(OutsideLimits, AFileSizeLimitLeavesABulletinWrittenInPlaceAsItWas) {
   TempDrive drive;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), twoFileBoard());
   const std::string ansi = drive.at(std::string(kGraphics) + "/tallyup.ans");
   const board::Bytes old(700, 'o');
   board::writeFile(ansi, old);
@@ -67,7 +61,7 @@ TEST(OutsideLimits, AFileSizeLimitLeavesABulletinWrittenInPlaceAsItWas) {
 // The report is lost; the exit code is still the error number.
 TEST(OutsideLimits, AFailingRunIntoAClosedPipeEndsWithItsErrorNumber) {
   TempDrive drive;
-  board::Board b = smallBoard();
+  board::Board b = twoFileBoard();
   b.hasGraphicsDirectory = false;
   board::writeBoard(drive.path(), b);
 

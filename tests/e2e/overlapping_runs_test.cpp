@@ -19,21 +19,13 @@
 #include "support/expected_bulletins.h"
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 #include "support/text_lines.h"
 
 namespace {
 
 using namespace testing_support;
-
-// Two areas (areaCount 1), three files of 3,500 bytes (3 K) and 13 downloads.
-board::Board smallBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, 9}}},
-             {"\\vandor\\files\\two", {{"THREE.ARJ", 500, 1}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
-  return b;
-}
 
 const BulletinValues kValues{"Ann Avery", "Bob Burns", "Bob Burns", "TWO.ZIP", 3, 3, " K", 13, 1};
 
@@ -87,7 +79,7 @@ class OverlappingRuns : public ::testing::TestWithParam<Overlap> {};
 TEST_P(OverlappingRuns, EveryRunEndsWellAndEveryBulletinReadIsWhole) {
   const Overlap overlap = GetParam();
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), twoAreaBoard());
   const std::string graphics = drive.at("vandor/english/graphics");
   const std::string compiler = drive.at("vandor/qzdraw");
   const auto compilerBefore = namesIn(compiler);
@@ -156,7 +148,7 @@ namespace {
 // 255 at once, having written nothing, and the other run ends well.
 TEST(WaitingRun, TheBreakKeyEndsItWith255) {
   TempDrive drive, scratch, waits;
-  board::writeBoard(drive.path(), smallBoard());
+  board::writeBoard(drive.path(), twoAreaBoard());
   const std::string holderLog = scratch.at("holder.log"), waiterLog = scratch.at("waiter.log");
 
   RunResult holder;

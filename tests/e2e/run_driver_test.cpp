@@ -2,6 +2,7 @@
 
 #include "board/board_writer.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -10,17 +11,10 @@ using testing_support::runTallyup;
 using testing_support::snapshotFiles;
 using testing_support::TempDrive;
 
-board::Board smallBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  return b;
-}
-
 TEST(RunDriver, ArgumentsChangeNothingAndStandardStreamsStayEmpty) {
   TempDrive plain, withArguments;
-  board::writeBoard(plain.path(), smallBoard());
-  board::writeBoard(withArguments.path(), smallBoard());
+  board::writeBoard(plain.path(), testing_support::oneFileBoard());
+  board::writeBoard(withArguments.path(), testing_support::oneFileBoard());
 
   auto first = runTallyup({.drive = plain.path()});
   auto second =

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/screen_model.h"
 #include "core/copyright.h"
+#include "support/model_state.h"
 #include "support/screen_rows.h"
 
 using namespace core;
@@ -213,20 +214,6 @@ TEST(Display, UserIndexIsWrittenWithNothingAfterIt) {
   EXPECT_EQ(screenRowTrimmed(15), "   Searching User # 40000");
 }
 
-// The whole model: cells, cursor and colour, to compare two ways of drawing.
-std::string modelState() {
-  const ScreenModel& screen = screenModel();
-  std::string state;
-  for (int row = 0; row < screen.rows; ++row) {
-    for (int column = 0; column < screen.columns; ++column) {
-      state += static_cast<char>(screen.cells[row][column].glyph);
-      state += static_cast<char>(screen.cells[row][column].attribute);
-    }
-  }
-  return state + std::to_string(screen.cursorColumn) + "," + std::to_string(screen.cursorRow) +
-         "," + std::to_string(screen.attribute);
-}
-
 TEST(Display, UserRowsRedrawnOverAnUntouchedScreenEqualFullRedraws) {
   // The same rows drawn straight after one another, and with another console
   // call between them (which makes each one draw its label again).
@@ -240,7 +227,7 @@ TEST(Display, UserRowsRedrawnOverAnUntouchedScreenEqualFullRedraws) {
       for (std::int64_t index : indexes) {
         if (touch) moveTo(1, 1);
         showUserProgress(index);
-        (touch ? interrupted : straight).push_back(modelState());
+        (touch ? interrupted : straight).push_back(testing_support::modelState());
       }
     }
     EXPECT_EQ(straight, interrupted) << size.columns << " x " << size.rows;

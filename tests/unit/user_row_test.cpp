@@ -19,24 +19,11 @@
 #include "platform/platform.h"
 #include "platform/posix/terminal_encoder.h"
 #include "support/child_process.h"
+#include "support/model_state.h"
 
 using namespace console;
 
 namespace {
-
-// The whole model: cells, cursor and colour.
-std::string modelState() {
-  const ScreenModel& screen = screenModel();
-  std::string state;
-  for (int row = 0; row < screen.rows; ++row) {
-    for (int column = 0; column < screen.columns; ++column) {
-      state += static_cast<char>(screen.cells[row][column].glyph);
-      state += static_cast<char>(screen.cells[row][column].attribute);
-    }
-  }
-  return state + std::to_string(screen.cursorColumn) + "," + std::to_string(screen.cursorRow) +
-         "," + std::to_string(screen.attribute);
-}
 
 // Indexes as a scan gives them, growing through new digit counts, and then a
 // smaller one, which cannot cover the one before.
@@ -84,7 +71,7 @@ TEST(UserRow, WhateverLooksNextFindsTheRowAsIfEachIndexWereDrawnAtOnce) {
         look.then();
         if (touch) moveTo(1, 1);
         showUserProgress(kIndexes.back());
-        (touch ? atOnce : held) = modelState();
+        (touch ? atOnce : held) = testing_support::modelState();
       }
       EXPECT_EQ(held, atOnce) << size.columns << " x " << size.rows << ", then " << look.what;
     }
@@ -117,7 +104,8 @@ TEST(UserRow, RowsDrawnAsARunEqualRowsDrawnOneByOne) {
           showUserProgressRun(7, 6);
           showUserProgressRun(100, 130);
         }
-        state[oneByOne] = modelState() + "," + std::to_string(screenModel().bells - bells) + "," +
+        state[oneByOne] = testing_support::modelState() + "," +
+                          std::to_string(screenModel().bells - bells) + "," +
                           std::to_string(screenModel().scrolls - scrolls);
       }
       EXPECT_EQ(state[0], state[1]) << size.columns << " x " << size.rows << ", " << path;

@@ -37,11 +37,18 @@ bool append(char* path, std::size_t* used, const char* text, std::size_t length)
   return true;
 }
 
-// Whether the name is there. A name whose details do not fit this host's
-// stat (a time past 2038 with a 32-bit time) is there all the same.
-bool isThere(const char* path) {
+// Whether the name is there, and whether it is a folder itself (not a link
+// to one), which spares the caller a second look. A name whose details do
+// not fit this host's stat (a time past 2038 with a 32-bit time) is there
+// all the same.
+bool isThere(const char* path, bool* isFolder) {
   struct stat info;
-  return lstat(path, &info) == 0 || errno == EOVERFLOW;
+  if (lstat(path, &info) == 0) {
+    *isFolder = S_ISDIR(info.st_mode);
+    return true;
+  }
+  *isFolder = false;
+  return errno == EOVERFLOW;
 }
 
 // Splits `text` at separators into `parts`, applying "." and ".." (which
@@ -66,11 +73,14 @@ bool collectComponents(const char* text, Component* parts, int* count) {
 // Appends "/name" to `path`, where name is the entry of the directory `path`
 // that matches `part`: an exact match, else the first case-insensitive match
 // in byte order. Returns false when no entry matches. `useKept` lets a listing
-// of the directory kept from an earlier miss answer.
-bool appendMatch(char* path, std::size_t* used, const Component& part, bool useKept) {
+// of the directory kept from an earlier miss answer. `isFolder` tells whether
+// the entry was seen to be a folder itself; false when that is unknown.
+bool appendMatch(char* path, std::size_t* used, const Component& part, bool useKept,
+                 bool* isFolder) {
+  *isFolder = false;
   std::size_t base = *used;
   if (!append(path, used, "/", 1) || !append(path, used, part.text, part.length)) return false;
-  if (isThere(path)) return true;
+  if (isThere(path, isFolder)) return true;
 
   // The name in capitals, as emulators store DOS names, is the first of all
   // its case-insensitive matches in byte order (a capital sorts before its
@@ -79,10 +89,12 @@ bool appendMatch(char* path, std::size_t* used, const Component& part, bool useK
   for (std::size_t i = base + 1; i < *used; ++i) {
     path[i] = ::text::asciiUpper(path[i]);
   }
-  const bool inCapitals = isThere(path);
+  bool capitalsFolder = false;
+  const bool inCapitals = isThere(path, &capitalsFolder);
   path[base] = '\0';
   if (inCapitals && access(base == 0 ? "/" : path, R_OK) == 0) {
     path[base] = '/';
+    *isFolder = capitalsFolder;
     return true;
   }
 
@@ -162,10 +174,11 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath,
     bool last = i == count - 1;
     // A file about to be created is looked for afresh: the program's own
     // files come and go in their directories.
-    bool found =
-        appendMatch(hostPath, &used, parts[i], !fresh && !(last && use == PathUse::kNewFile));
+    bool isFolder = false;
+    bool found = appendMatch(hostPath, &used, parts[i],
+                             !fresh && !(last && use == PathUse::kNewFile), &isFolder);
     if (!last || use == PathUse::kDirectory) {
-      if (!found || !isDirectory(hostPath)) {
+      if (!found || !(isFolder || isDirectory(hostPath))) {
         appendRest(hostPath, &used, parts, i + 1, count);
         return kDosPathNotFound;
       }

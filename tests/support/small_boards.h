@@ -1,0 +1,35 @@
+// The small boards many tests run on, each with the statistics its comment
+// gives, so that a test's expected bytes can be built from them.
+#pragma once
+
+#include "board/board_writer.h"
+
+namespace testing_support {
+
+/// One area with one file of 100 bytes and 3 downloads; one user after the
+/// reserved record, Alice Ames (5 calls, 1 upload, 2 downloads).
+inline board::Board oneFileBoard() {
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+  return b;
+}
+
+/// The same area with a second file, TWO.ZIP of 2,000 bytes and 9 downloads.
+inline board::Board twoFileBoard() {
+  board::Board b = oneFileBoard();
+  b.areas[0].files.push_back({"TWO.ZIP", 2000, 9});
+  return b;
+}
+
+/// Two areas (areaCount 1), three files of 3,500 bytes (3 K) and 13
+/// downloads; Ann Avery uploads most, Bob Burns downloads and calls most.
+inline board::Board twoAreaBoard() {
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, 9}}},
+             {"\\vandor\\files\\two", {{"THREE.ARJ", 500, 1}}}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
+  return b;
+}
+
+}  // namespace testing_support
