@@ -236,20 +236,20 @@ TEST_P(WindowsRun, EndsEarlyWithTheDosExitCodes) {
     std::string readOnlyFile;  ///< below the drive folder; "" for none
     int exitCode;
     const char* report;
-    const char* line;  ///< on standard error, which is no console here
+    const char* line;  ///< on standard error, which is no console here (%d the drive folder)
   };
   const char kAccess[] = "access denied (read-only, not a regular file, or not permitted)";
   const Case cases[] = {
       {"missing area list", without(&board::Board::hasAreaList), "", 1, "",
-       "cannot open the area list T:\\vandor\\brixdata\\filebase.dat: no such file (DOS error 2)"},
+       "cannot open the area list T:%dvandor\\brixdata\\filebase.dat: no such file (DOS error 2)"},
       {"read-only area list", smallBoard(), "vandor/brixdata/filebase.dat", 1, "",
-       "cannot open the area list T:\\vandor\\brixdata\\filebase.dat: %s (DOS error 5)"},
+       "cannot open the area list T:%dvandor\\brixdata\\filebase.dat: %s (DOS error 5)"},
       {"missing graphics directory", without(&board::Board::hasGraphicsDirectory), "", 3,
        "Runtime error 003 at 0031:0001.\r\n",
-       "cannot create T:\\vandor\\english\\graphics\\tallyup.ans: no such folder (DOS error 3)"},
+       "cannot create T:%dvandor\\english\\graphics\\tallyup.ans: no such folder (DOS error 3)"},
       {"read-only ANSI bulletin", smallBoard(), "vandor/english/graphics/tallyup.ans", 5,
        "Runtime error 005 at 0031:0001.\r\n",
-       "cannot create T:\\vandor\\english\\graphics\\tallyup.ans: %s (DOS error 5)"},
+       "cannot create T:%dvandor\\english\\graphics\\tallyup.ans: %s (DOS error 5)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -268,6 +268,10 @@ TEST_P(WindowsRun, EndsEarlyWithTheDosExitCodes) {
     EXPECT_EQ(result.standardOutput, c.report);
     std::string line = c.line;
     if (std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, kAccess);
+    // The line names the host's path, the drive folder included.
+    if (std::size_t at = line.find("%d"); at != std::string::npos) {
+      line.replace(at, 2, caseDrive.rootedFolder() + "\\");
+    }
     EXPECT_EQ(result.standardError, "tallyup: " + line + "\n");
     // Nothing was written: each run stops before its first bulletin is made.
     auto after = snapshotFiles(caseDrive.path());
