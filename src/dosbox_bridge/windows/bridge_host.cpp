@@ -42,6 +42,20 @@ bool isFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// What an open handle is: a file on a disk, not a folder, a pipe or a device
+// (which could keep a read or a write waiting).
+bool isRegularFile(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
+  if (GetFileType(file) != FILE_TYPE_DISK) return false;
+  return GetFileInformationByHandle(file, info) != 0 &&
+         (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Whether a path that could not be opened names a folder.
+bool isFolder(const std::wstring& path) {
+  DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 // The path of a directory with its links resolved and its names as the disk
 // spells them, so that the drive folder and the current directory below it
 // are written alike; the path as given when the host cannot tell.
@@ -128,24 +142,6 @@ std::string dosboxProgram(const std::string& setting) {
   std::wstring installed = installedDosbox();
   return installed.empty() ? "DOSBox.exe" : narrow(installed);
 }
-
-namespace {
-
-// What an open handle is: a file on a disk, not a folder, a pipe or a device
-// (which could keep a read or a write waiting).
-bool isRegularFile(HANDLE file, BY_HANDLE_FILE_INFORMATION* info) {
-  if (GetFileType(file) != FILE_TYPE_DISK) return false;
-  return GetFileInformationByHandle(file, info) != 0 &&
-         (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-// Whether a path that could not be opened names a folder.
-bool isFolder(const std::wstring& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-}  // namespace
 
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
   const std::wstring name = wide(path);
@@ -314,7 +310,7 @@ std::string makeUniqueFolder(const std::string& parent, const char* prefix) {
   // Six characters, as many as the Linux host's, so the folder's path length
   // is known before it is made.
   constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  unsigned long long seed = GetTickCount64() * 2654435761ULL ^ GetCurrentProcessId();
+  unsigned long long seed = (GetTickCount64() * 2654435761ULL) ^ GetCurrentProcessId();
   for (int attempt = 1; attempt <= 1000; ++attempt) {
     unsigned long long value = seed + static_cast<unsigned long long>(attempt) * 7919ULL;
     std::string unique;
