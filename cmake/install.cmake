@@ -7,8 +7,9 @@
 # for the prefix they are installed under (`cmake --install --prefix`, or /usr
 # in the package).
 #
-# Windows: `cpack -G ZIP` in the Windows build gives a zip of tallyup.exe, the
-# README and the licence as text, and a Task Scheduler example.
+# Windows: `cpack -G ZIP` in the Windows build gives a zip of tallyup.exe and
+# tallyup-dosbox.exe, the README and the licence as text, and a Task
+# Scheduler example.
 #
 # Two packages of one commit are byte-identical: file times are the last
 # commit's (SOURCE_DATE_EPOCH), compressed files carry no name or time.
@@ -74,7 +75,7 @@ if(WIN32)
     file(WRITE ${CMAKE_BINARY_DIR}/zip/${to} "${content}")
     install(FILES ${CMAKE_BINARY_DIR}/zip/${to} DESTINATION .)
   endforeach()
-  install(TARGETS tallyup RUNTIME DESTINATION .)
+  install(TARGETS tallyup tallyup-dosbox RUNTIME DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tallyup-${PROJECT_VERSION}-windows-x86_64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)

@@ -37,8 +37,13 @@ for host in "${hosts[@]}"; do
   binary=$PWD/build-$name/tallyup
   # On an empty drive the program ends with 1 (no area list) where this
   # machine can run it; without a terminal, so it draws on no one's screen.
+  # Started by bash's exec, which refuses a binary the kernel cannot run
+  # (126): env's execvp would hand it to /bin/sh as a script, which then ran
+  # the program's bytes as commands in this folder (a redirection among them
+  # left a file named by whatever bytes followed it).
   status=0
-  setsid -w env -i TALLYUP_DRIVE="$work/drive" "$binary" </dev/null >/dev/null 2>&1 || status=$?
+  (cd "$work" && setsid -w env -i TALLYUP_DRIVE="$work/drive" bash -c 'exec "$0"' "$binary" \
+    </dev/null >/dev/null 2>&1) || status=$?
   # (Debian's amd64 kernels run 32-bit x86 programs, given libc6-i386; the
   # qemu-i386 of qemu-user 7.2 cannot fork on today's kernels, so a machine
   # that cannot run them needs a newer qemu-user.)

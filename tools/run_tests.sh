@@ -55,10 +55,12 @@ cmake -S . -B build-win -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-win
 (cd build-win && cpack -G ZIP >/dev/null)
 windows_zip=$(ls "$PWD"/build-win/tallyup-*-windows-x86_64.zip)
-# The wine tests run the exe from the zip.
+# The wine tests run the exes from the zip (the stand-in DOSBox.exe they use
+# is the build's own: it is for the tests only).
 rm -rf build-win/from-zip && mkdir build-win/from-zip
-(cd build-win/from-zip && cmake -E tar xf "$windows_zip" tallyup.exe)
+(cd build-win/from-zip && cmake -E tar xf "$windows_zip" tallyup.exe tallyup-dosbox.exe)
 windows_exe="$PWD/build-win/from-zip/tallyup.exe"
+stand_in="$PWD/build-win/DOSBox.exe"
 
 for variant in build:OFF build-asan:ON; do
   dir=${variant%%:*}
@@ -67,7 +69,8 @@ for variant in build:OFF build-asan:ON; do
   [ "$sanitize" = OFF ] && exe=$windows_exe zip=$windows_zip
   echo "== $dir (sanitizers $sanitize)"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALLYUP_SANITIZE="$sanitize" \
-    -DTALLYUP_WINDOWS_EXE="$exe" -DTALLYUP_WINDOWS_ZIP="$zip" >/dev/null
+    -DTALLYUP_WINDOWS_EXE="$exe" -DTALLYUP_WINDOWS_ZIP="$zip" \
+    -DTALLYUP_WINDOWS_STAND_IN="$stand_in" >/dev/null
   cmake --build "$dir"
   (cd "$dir" && ctest --output-on-failure -j "$jobs" --timeout 900)
 done

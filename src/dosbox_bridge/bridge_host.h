@@ -15,8 +15,14 @@ std::string currentDirectory();
 
 /// The drive folder TALLYUP_DRIVE names, with tallyup's rule: `setting` gets
 /// the value ("/" when unset or empty), `folder` its absolute path with links
-/// resolved. False when there is no such folder.
+/// resolved ("/" on Linux, the current drive's root on Windows, when unset).
+/// False when there is no such folder.
 bool findDriveFolder(std::string* setting, std::string* folder);
+
+/// The DOSBox program to start: TALLYUP_DOSBOX_PROGRAM (`setting`) when set;
+/// else on Linux "dosbox", looked for on PATH; on Windows DOSBox.exe beside
+/// the bridge, on PATH, or in a "DOSBox*" folder of the program folders.
+std::string dosboxProgram(const std::string& setting);
 
 /// How reading a small file went.
 enum class SmallFileRead {

@@ -94,7 +94,8 @@ DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& 
       return {"", "DOS cannot reach the current directory: \"" + name +
                       "\" has a twin differing only in case beside it"};
     }
-    dosPath += "\\" + upperCase(name);
+    dosPath += '\\';
+    dosPath += upperCase(name);
     folder /= name;
   }
   return {dosPath.empty() ? "\\" : dosPath, ""};

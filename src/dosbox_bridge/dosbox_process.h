@@ -1,6 +1,7 @@
-// One DOSBox run: started in a session (and so a process group) of its own,
-// waited for under a time limit, and ended with SIGTERM when the limit passes
-// or the bridge itself is asked to stop.
+// One DOSBox run: started apart from the bridge (on Linux in a session, and so
+// a process group, of its own; on Windows in a job object), waited for under a
+// time limit, and ended when the limit passes or the bridge itself is asked
+// to stop.
 #pragma once
 
 #include <string>
@@ -22,15 +23,16 @@ struct DosboxOutcome {
 };
 
 /// Blocks the signals the wait listens to (SIGCHLD, and every signal whose
-/// default action ends a process, unless ignored at start); call before
-/// anything needs cleaning up.
+/// default action ends a process, unless ignored at start; on Windows the
+/// console's events); call before anything needs cleaning up.
 void holdSignals();
 
 /// A held ending signal that arrived outside the wait (0 for none), taken.
 int takePendingSignal();
 
-/// Runs `arguments` (arguments[0] looked up on PATH) with its standard input
-/// on /dev/null and its output and errors on `logDescriptor`, in
+/// Runs `arguments` (arguments[0] looked up on PATH unless it names a folder)
+/// with its standard input on the null device and its output and errors on
+/// `logDescriptor`, in
 /// `workFolder`, until it ends or `timeoutSeconds` pass.
 DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::string& workFolder,
                         int logDescriptor, double timeoutSeconds);

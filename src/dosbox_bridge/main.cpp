@@ -1,4 +1,5 @@
-// tallyup-dosbox: a command interpreter for tallyup's compile step on Linux.
+// tallyup-dosbox: a command interpreter for tallyup's compile step, on Linux
+// and (as tallyup-dosbox.exe) on Windows with DOSBox for Windows.
 // Called as "tallyup-dosbox /C WORDS..." in a directory of the drive folder,
 // it runs the DOS command line WORDS in a fresh, headless DOSBox with the
 // drive folder mounted and that directory current, and returns when it ends.
@@ -7,10 +8,10 @@
 // not be started, or ended before the command line returned); 2 refused (a
 // setting, the arguments or the current directory); 3 ended at the time
 // limit; 4 it returned with ERRORLEVEL 1 or above. Ended by a signal whose default ends a
-// process, it ends DOSBox, removes its private folder and then ends by that signal. Nothing goes
-// to standard output (but the version, asked with --version); standard error gets one line for
-// each failure and for each start-up line of the board's configuration that it does not run.
-// "del NAME > nul" it does itself.
+// process (on Windows by a console event), it ends DOSBox, removes its private folder and then
+// ends by that signal. Nothing goes to standard output (but the version, asked with --version);
+// standard error gets one line for each failure and for each start-up line of the board's
+// configuration that it does not run. "del NAME > nul" it does itself.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -236,8 +237,9 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
   setVariable("SDL_AUDIODRIVER", "dummy");
   setVariable("HOME", privateFolder);
   setVariable("TMPDIR", privateFolder);
-  std::vector<std::string> arguments = {"dosbox", "-conf", privateFolder + "/settings.conf",
-                                        "-conf", privateFolder + "/bridge.conf"};
+  const std::string program = dosboxProgram(settings.dosboxProgram);
+  std::vector<std::string> arguments = {program, "-conf", privateFolder + "/settings.conf", "-conf",
+                                        privateFolder + "/bridge.conf"};
   for (const std::string& command : startCommands(run)) {
     arguments.push_back("-c");
     arguments.push_back(command);
@@ -246,7 +248,7 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
 
   switch (outcome.end) {
     case DosboxEnd::kNotStarted:
-      return finish(fail(kNotCompleted, "dosbox cannot be started to run " + quoted(run)));
+      return finish(fail(kNotCompleted, program + " cannot be started to run " + quoted(run)));
     case DosboxEnd::kTimedOut:
       return finish(fail(kTimedOut, "DOSBox was ended at the time limit of " +
                                         seconds(settings.timeoutSeconds) + " seconds while " +

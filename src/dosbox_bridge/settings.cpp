@@ -48,6 +48,7 @@ Settings readSettings() {
   }
 
   settings.boardConf = variable("TALLYUP_DOSBOX_CONF");
+  settings.dosboxProgram = variable("TALLYUP_DOSBOX_PROGRAM");
 
   std::string timeout = variable("TALLYUP_DOSBOX_TIMEOUT");
   if (!timeout.empty()) {

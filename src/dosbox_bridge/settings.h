@@ -11,6 +11,7 @@ struct Settings {
   std::string driveFolder;      ///< TALLYUP_DRIVE made absolute, links resolved ("/" when unset)
   char driveLetter = 'C';       ///< TALLYUP_DOSBOX_DRIVE
   std::string boardConf;        ///< TALLYUP_DOSBOX_CONF ("" for none)
+  std::string dosboxProgram;    ///< TALLYUP_DOSBOX_PROGRAM ("" for the host's usual one)
   double timeoutSeconds = 120;  ///< TALLYUP_DOSBOX_TIMEOUT
   std::string logPath;          ///< TALLYUP_DOSBOX_LOG ("" for none)
   std::string refusal;          ///< why the settings cannot be used ("" when they can)

@@ -179,3 +179,41 @@ TEST(CompileThroughDosbox, TheBridgesStatusSaysHowTheCommandLineReturned) {
     EXPECT_TRUE(b.leftInTmp().empty()) << c.arguments[1];
   }
 }
+
+// TALLYUP_DOSBOX_PROGRAM names the DOSBox the bridge starts; one that cannot
+// be started is status 1 with one line.
+TEST(CompileThroughDosbox, TheDosboxProgramSettingNamesTheProgramStarted) {
+  DosboxBoard b;
+  const std::string wrapper = b.outer.at("my-dosbox");
+  std::ofstream(wrapper) << "#!/bin/sh\necho started > " << b.outer.at("wrapper.ran")
+                         << "\nexec dosbox \"$@\"\n";
+  std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+  const std::string missing = b.outer.at("no-such-dosbox");
+  const struct {
+    std::string program;
+    int status;
+    std::string standardError;
+    std::string tail;  // what the stand-in compiler wrote
+  } cases[] = {
+      {wrapper, 0, "", kCompilerTail},
+      {missing, 1,
+       "tallyup-dosbox: " + missing +
+           " cannot be started to run \"qzcomp \\vandor\\english\\graphics\\tallyup\"\n",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    std::filesystem::remove(b.onDrive("QZTAIL.TXT"));
+    auto result = runTallyup({.arguments = {"/C", "qzcomp", "\\vandor\\english\\graphics\\tallyup"},
+                              .environment = b.environment({"TALLYUP_DRIVE=" + b.drive(),
+                                                            "TALLYUP_DOSBOX_PROGRAM=" + c.program}),
+                              .currentDirectory = b.onDrive("vandor/qzdraw"),
+                              .program = bridgeBinary(),
+                              .timeoutSeconds = 60});
+    EXPECT_EQ(result.exitCode, c.status);
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(readFile(b.onDrive("QZTAIL.TXT")), c.tail);
+    EXPECT_TRUE(b.leftInTmp().empty());
+  }
+  EXPECT_EQ(readFile(b.outer.at("wrapper.ran")), "started\n");
+}

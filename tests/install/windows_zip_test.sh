@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Windows zip (cpack in the Windows build) holds exactly tallyup.exe, the
-# README and the licence as text with CR LF line ends, and the Task
-# Scheduler example, which starts tallyup on the board's drive; its exe is
-# the one the wine tests run.
+# The Windows zip (cpack in the Windows build) holds exactly tallyup.exe and
+# tallyup-dosbox.exe, the README and the licence as text with CR LF line ends,
+# and the Task Scheduler example, which starts tallyup on the board's drive;
+# its exes are the ones the wine tests run (the bridge beside tallyup.exe).
 # Usage: windows_zip_test.sh ZIP EXE-THE-WINE-TESTS-RUN SOURCE-DIR
 set -euo pipefail
 zip=$1 exe=$2 source_dir=$3
@@ -13,11 +13,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 listed=$(cmake -E tar tf "$zip" | sort)
 [ "$listed" = "LICENSE.txt
 README.txt
+tallyup-dosbox.exe
 tallyup-task.xml
 tallyup.exe" ] || fail "the zip holds other files:
 $listed"
 (cd "$work" && cmake -E tar xf "$zip")
 cmp -s "$work/tallyup.exe" "$exe" || fail "the wine tests run another exe than the zip's"
+cmp -s "$work/tallyup-dosbox.exe" "$(dirname "$exe")/tallyup-dosbox.exe" ||
+  fail "the wine tests run another bridge than the zip's"
 
 for pair in README.md:README.txt LICENSE:LICENSE.txt packaging/windows/tallyup-task.xml:tallyup-task.xml; do
   sed 's/$/\r/' "$source_dir/${pair%%:*}" | cmp -s - "$work/${pair##*:}" ||

@@ -1,11 +1,14 @@
-// tallyup.exe under wine: started from a drive letter mapped to the test's
-// drive folder, with wine's own cmd.exe as the command interpreter and a
-// small qzcomp.bat that records how it was called.
+// tallyup.exe under wine, with wine's own cmd.exe as the command interpreter
+// and a small qzcomp.bat that records how it was called. Each case runs twice:
+// started from a drive letter mapped to the test's drive folder, TALLYUP_DRIVE
+// unset; and with TALLYUP_DRIVE naming a folder on that drive while another
+// drive is current.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,12 +29,20 @@ using testing_support::TempDrive;
 using testing_support::WinePrefix;
 
 // Records its argument, the current directory and whether the batch file that
-// called it was there.
-const char kQzcomp[] =
-    "@echo off\r\n"
-    "echo %1> \\vandor\\qzdraw\\qzcomp.log\r\n"
-    "cd>> \\vandor\\qzdraw\\qzcomp.log\r\n"
-    "if exist tallyup.bat echo batch present>> \\vandor\\qzdraw\\qzcomp.log\r\n";
+// called it was there. cmd.exe takes a rooted path from the root of the host's
+// drive, so the log's path starts with the board's folder on that drive.
+std::string qzcompBatch(const std::string& boardFolder) {
+  const std::string log = boardFolder + "\\vandor\\qzdraw\\qzcomp.log";
+  return "@echo off\r\n"
+         "echo %1> " +
+         log +
+         "\r\n"
+         "cd>> " +
+         log +
+         "\r\n"
+         "if exist tallyup.bat echo batch present>> " +
+         log + "\r\n";
+}
 
 // Two areas (areaCount 1) of three files, 3,500 bytes (3 K) and 13 downloads
 // in all; the top uploader's name holds a code page 437 letter.
@@ -62,31 +73,71 @@ std::string withoutColours(const std::string& line) {
   return text;
 }
 
-class WindowsRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(wine().ready()) << wine().problem();
-    wine().mapDrive('t', drive.path());
+// How tallyup.exe reaches the board.
+enum class Placement {
+  kCurrentDrive,  ///< TALLYUP_DRIVE unset: the board is drive T:, and T: is current
+  kDriveSetting,  ///< TALLYUP_DRIVE=T:\BBS\DRIVE_C, and C: is current
+};
+
+// A board placed one way, drive T: mapped to the folder that holds it.
+class PlacedBoard {
+ public:
+  explicit PlacedBoard(Placement placement)
+      : placement_(placement),
+        folder_(placement == Placement::kCurrentDrive ? outer_.path() : outer_.at("BBS/DRIVE_C")) {
+    std::filesystem::create_directories(folder_);
+    WinePrefix::shared().mapDrive('t', outer_.path());
   }
+  const std::string& path() const { return folder_; }
+  std::string at(const std::string& relative) const { return folder_ + "/" + relative; }
+  /// The board's folder as a path rooted on drive T: ("" for T:'s root).
+  std::string rootedFolder() const {
+    return placement_ == Placement::kCurrentDrive ? "" : "\\BBS\\DRIVE_C";
+  }
+  testing_support::RunResult run() const {
+    const WinePrefix& wine = WinePrefix::shared();
+    if (placement_ == Placement::kCurrentDrive) return wine.runProgram(folder_);
+    return wine.runProgram(wine.path() + "/drive_c", 60, {"TALLYUP_DRIVE=T:" + rootedFolder()});
+  }
+
+ private:
+  Placement placement_;
+  TempDrive outer_;
+  std::string folder_;
+};
+
+class WindowsRun : public ::testing::TestWithParam<Placement> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(wine().ready()) << wine().problem(); }
 
   static const WinePrefix& wine() { return WinePrefix::shared(); }
 
   void writeBoard(const board::Board& b) {
     board::writeBoard(drive.path(), b);
     if (b.hasCompilerDirectory) {
+      const std::string batch = qzcompBatch(drive.rootedFolder());
       board::writeFile(drive.at("vandor/qzdraw/qzcomp.bat"),
-                       board::Bytes(kQzcomp, kQzcomp + sizeof kQzcomp - 1));
+                       board::Bytes(batch.begin(), batch.end()));
     }
   }
 
-  TempDrive drive;
+  /// What qzcomp.bat logs when tallyup's batch file calls it.
+  std::string expectedCompilerLog() const {
+    return "\\vandor\\english\\graphics\\tallyup\r\n"
+           "T:" +
+           drive.rootedFolder() +
+           "\\vandor\\qzdraw\r\n"
+           "batch present\r\n";
+  }
+
+  PlacedBoard drive{GetParam()};
 };
 
-TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile) {
+TEST_P(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile) {
   writeBoard(smallBoard());
   // A longer script of an earlier run is replaced whole.
   board::writeFile(drive.at("vandor/english/graphics/tallyup.tqz"), board::Bytes(5000, 'x'));
-  auto result = wine().runProgram(drive.path());
+  auto result = drive.run();
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "");
@@ -114,10 +165,7 @@ TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile)
   EXPECT_EQ(fromNotice, testing_support::expectedAnsiFromNotice(kSmallBoardValues));
   EXPECT_EQ(ansi.substr(ansi.size() - 6), "\x1b[0m\r\n");
 
-  EXPECT_EQ(readFile(drive.at("vandor/qzdraw/qzcomp.log")),
-            "\\vandor\\english\\graphics\\tallyup\r\n"
-            "T:\\vandor\\qzdraw\r\n"
-            "batch present\r\n");
+  EXPECT_EQ(readFile(drive.at("vandor/qzdraw/qzcomp.log")), expectedCompilerLog());
   EXPECT_FALSE(exists(drive.at("vandor/qzdraw/tallyup.bat")));
   for (const auto& [name, bytes] : snapshotFiles(drive.path())) {
     EXPECT_EQ(name.find(".tallyup-tmp"), std::string::npos) << name;
@@ -126,14 +174,14 @@ TEST_F(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile)
 
 // Two runs at once on one board take turns: both end well, and what they
 // leave is whole, with no temporary and no batch file left over.
-TEST_F(WindowsRun, TwoRunsAtOnceEndWellAndLeaveWholeBulletins) {
+TEST_P(WindowsRun, TwoRunsAtOnceEndWellAndLeaveWholeBulletins) {
   writeBoard(smallBoard());
   const std::string graphics = drive.at("vandor/english/graphics/");
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     testing_support::RunResult results[2];
-    std::thread other([&] { results[1] = wine().runProgram(drive.path()); });
-    results[0] = wine().runProgram(drive.path());
+    std::thread other([&] { results[1] = drive.run(); });
+    results[0] = drive.run();
     other.join();
     for (const auto& result : results) {
       ASSERT_FALSE(result.timedOut);
@@ -149,10 +197,7 @@ TEST_F(WindowsRun, TwoRunsAtOnceEndWellAndLeaveWholeBulletins) {
     ASSERT_GE(ansi.size(), tail.size());
     EXPECT_EQ(ansi.substr(ansi.size() - tail.size()), tail);
     // The second compile ran after the first had finished, its batch file there.
-    EXPECT_EQ(readFile(drive.at("vandor/qzdraw/qzcomp.log")),
-              "\\vandor\\english\\graphics\\tallyup\r\n"
-              "T:\\vandor\\qzdraw\r\n"
-              "batch present\r\n");
+    EXPECT_EQ(readFile(drive.at("vandor/qzdraw/qzcomp.log")), expectedCompilerLog());
     auto files = snapshotFiles(drive.path());
     EXPECT_EQ(files.count("vandor/qzdraw/tallyup.bat"), 0u);
     for (const auto& [name, bytes] : files) {
@@ -163,13 +208,13 @@ TEST_F(WindowsRun, TwoRunsAtOnceEndWellAndLeaveWholeBulletins) {
 
 // A bulletin with a second name (a hard link) cannot be replaced without
 // losing that name, so it is written in place and both names show it.
-TEST_F(WindowsRun, ABulletinWithAnotherNameIsWrittenInPlace) {
+TEST_P(WindowsRun, ABulletinWithAnotherNameIsWrittenInPlace) {
   writeBoard(smallBoard());
   const std::string bulletin = drive.at("vandor/english/graphics/tallyup.asc");
   board::writeFile(bulletin, board::Bytes(3000, 'x'));
   ASSERT_EQ(link(bulletin.c_str(), drive.at("vandor/bulletin-copy.asc").c_str()), 0);
 
-  auto result = wine().runProgram(drive.path());
+  auto result = drive.run();
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   const std::string expected = testing_support::expectedAsciiBulletin(kSmallBoardValues);
@@ -178,7 +223,7 @@ TEST_F(WindowsRun, ABulletinWithAnotherNameIsWrittenInPlace) {
 }
 
 // The exit codes and reports of the runs that stop early.
-TEST_F(WindowsRun, EndsEarlyWithTheDosExitCodes) {
+TEST_P(WindowsRun, EndsEarlyWithTheDosExitCodes) {
   auto without = [](bool board::Board::*part) {
     board::Board b = smallBoard();
     b.*part = false;
@@ -191,25 +236,24 @@ TEST_F(WindowsRun, EndsEarlyWithTheDosExitCodes) {
     std::string readOnlyFile;  ///< below the drive folder; "" for none
     int exitCode;
     const char* report;
-    const char* line;  ///< on standard error, which is no console here
+    const char* line;  ///< on standard error, which is no console here (%d the drive folder)
   };
   const char kAccess[] = "access denied (read-only, not a regular file, or not permitted)";
   const Case cases[] = {
       {"missing area list", without(&board::Board::hasAreaList), "", 1, "",
-       "cannot open the area list T:\\vandor\\brixdata\\filebase.dat: no such file (DOS error 2)"},
+       "cannot open the area list T:%dvandor\\brixdata\\filebase.dat: no such file (DOS error 2)"},
       {"read-only area list", smallBoard(), "vandor/brixdata/filebase.dat", 1, "",
-       "cannot open the area list T:\\vandor\\brixdata\\filebase.dat: %s (DOS error 5)"},
+       "cannot open the area list T:%dvandor\\brixdata\\filebase.dat: %s (DOS error 5)"},
       {"missing graphics directory", without(&board::Board::hasGraphicsDirectory), "", 3,
        "Runtime error 003 at 0031:0001.\r\n",
-       "cannot create T:\\vandor\\english\\graphics\\tallyup.ans: no such folder (DOS error 3)"},
+       "cannot create T:%dvandor\\english\\graphics\\tallyup.ans: no such folder (DOS error 3)"},
       {"read-only ANSI bulletin", smallBoard(), "vandor/english/graphics/tallyup.ans", 5,
        "Runtime error 005 at 0031:0001.\r\n",
-       "cannot create T:\\vandor\\english\\graphics\\tallyup.ans: %s (DOS error 5)"},
+       "cannot create T:%dvandor\\english\\graphics\\tallyup.ans: %s (DOS error 5)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDrive caseDrive;
-    wine().mapDrive('t', caseDrive.path());
+    PlacedBoard caseDrive(GetParam());
     board::writeBoard(caseDrive.path(), c.board);
     if (!c.readOnlyFile.empty()) {
       if (!exists(caseDrive.at(c.readOnlyFile))) {
@@ -218,12 +262,16 @@ TEST_F(WindowsRun, EndsEarlyWithTheDosExitCodes) {
       makeReadOnly(caseDrive.at(c.readOnlyFile));
     }
     auto before = snapshotFiles(caseDrive.path());
-    auto result = wine().runProgram(caseDrive.path());
+    auto result = caseDrive.run();
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.standardError;
     EXPECT_EQ(result.standardOutput, c.report);
     std::string line = c.line;
     if (std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, kAccess);
+    // The line names the host's path, the drive folder included.
+    if (std::size_t at = line.find("%d"); at != std::string::npos) {
+      line.replace(at, 2, caseDrive.rootedFolder() + "\\");
+    }
     EXPECT_EQ(result.standardError, "tallyup: " + line + "\n");
     // Nothing was written: each run stops before its first bulletin is made.
     auto after = snapshotFiles(caseDrive.path());
@@ -239,7 +287,7 @@ TEST_F(WindowsRun, EndsEarlyWithTheDosExitCodes) {
 // The sample board that the demo writes gives the same three bulletins on
 // Windows as on Linux (run by the Linux build), and the run ends well with
 // wine's cmd.exe as the interpreter (the board has no compiler).
-TEST_F(WindowsRun, RunsTheSampleBoardAsTheLinuxBuildDoes) {
+TEST_P(WindowsRun, RunsTheSampleBoardAsTheLinuxBuildDoes) {
   TempDrive linuxDrive;
   for (const std::string& folder : {drive.path(), linuxDrive.path()}) {
     ASSERT_EQ(std::system(("'" TALLYUP_SAMPLE_BOARD "' '" + folder + "' >/dev/null").c_str()), 0);
@@ -247,7 +295,7 @@ TEST_F(WindowsRun, RunsTheSampleBoardAsTheLinuxBuildDoes) {
   auto linuxRun = testing_support::runTallyup({.drive = linuxDrive.path()});
   ASSERT_EQ(linuxRun.exitCode, 0) << linuxRun.standardOutput;
 
-  auto result = wine().runProgram(drive.path());
+  auto result = drive.run();
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   EXPECT_EQ(result.standardOutput, "");
@@ -256,5 +304,57 @@ TEST_F(WindowsRun, RunsTheSampleBoardAsTheLinuxBuildDoes) {
     EXPECT_EQ(readFile(drive.at(path)), readFile(linuxDrive.at(path))) << bulletin;
   }
 }
+
+// With TALLYUP_DRIVE set, a drive letter in an area's path names the drive
+// folder, and ".." stops at its root: decoy file lists where the paths would
+// lead on the host (on drive C:, on T: above the folder) are never read.
+TEST(WindowsDrive, ADriveLetterNamesTheDriveFolderAndDotDotStaysInIt) {
+  const WinePrefix& wine = WinePrefix::shared();
+  ASSERT_TRUE(wine.ready()) << wine.problem();
+  PlacedBoard drive(Placement::kDriveSetting);
+  board::writeBoard(drive.path(), smallBoard());
+  board::Bytes areas = board::areaRecord("C:\\vandor\\files\\one");
+  const board::Bytes climbing = board::areaRecord("\\..\\..\\vandor\\files\\two");
+  areas.insert(areas.end(), climbing.begin(), climbing.end());
+  board::writeFile(drive.at("vandor/brixdata/filebase.dat"), areas);
+  const board::Bytes decoy = board::fileRecord("DECOY.ZIP", 90000, 70);
+  const std::string decoys[] = {wine.path() + "/drive_c/vandor/files/one.mdb",
+                                drive.path() + "/../vandor/files/two.mdb",
+                                drive.path() + "/../../vandor/files/two.mdb"};
+  for (const auto& path : decoys) board::writeFile(path, decoy);
+
+  auto result = drive.run();
+  std::filesystem::remove_all(wine.path() + "/drive_c/vandor");
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readFile(drive.at("vandor/english/graphics/tallyup.asc")),
+            testing_support::expectedAsciiBulletin(kSmallBoardValues));
+}
+
+// A relative TALLYUP_DRIVE names a folder from the directory tallyup.exe
+// starts in, and the interpreter, which runs in \vandor\qzdraw, gets it
+// absolute.
+TEST(WindowsDrive, ARelativeSettingIsTakenFromTheStartAndPassedOnAbsolute) {
+  const WinePrefix& wine = WinePrefix::shared();
+  ASSERT_TRUE(wine.ready()) << wine.problem();
+  PlacedBoard drive(Placement::kDriveSetting);
+  board::writeBoard(drive.path(), smallBoard());
+  const std::string batch = "echo %TALLYUP_DRIVE%> \\BBS\\DRIVE_C\\setting.log\r\n";
+  board::writeFile(drive.at("vandor/qzdraw/qzcomp.bat"), board::Bytes(batch.begin(), batch.end()));
+
+  auto result = wine.runProgram(drive.path() + "/..", 60, {"TALLYUP_DRIVE=DRIVE_C"});
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  EXPECT_EQ(readFile(drive.at("vandor/english/graphics/tallyup.asc")),
+            testing_support::expectedAsciiBulletin(kSmallBoardValues));
+  EXPECT_EQ(readFile(drive.at("setting.log")), "T:\\BBS\\DRIVE_C\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, WindowsRun,
+                         ::testing::Values(Placement::kCurrentDrive, Placement::kDriveSetting),
+                         [](const auto& info) {
+                           return info.param == Placement::kCurrentDrive ? "CurrentDrive"
+                                                                         : "DriveSetting";
+                         });
 
 }  // namespace

@@ -157,9 +157,10 @@ TEST(WindowsScreen, BreakDuringTheScanEndsWith255) {
   b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}};
   board::writeBoard(drive.path(), b);
   // A long file list that costs no disk: the scan is still drawing its
-  // progress row when the key arrives.
+  // progress row when the key arrives (40 million records, a second or more
+  // even at the reads' full speed under wine).
   std::filesystem::resize_file(board::hostPath(drive.path(), "\\vandor\\files\\big.mdb"),
-                               85ull * 5'000'000);
+                               85ull * 40'000'000);
 
   TmuxPane pane(paneScript(
       wine, drive.path(), scratch.path(),

@@ -63,12 +63,29 @@ WinePrefix::WinePrefix() {
     problem_ = "wine could not set up a prefix in " + path_;
     return;
   }
-  std::error_code error;
-  std::filesystem::create_directories(path_ + "/drive_c/tallyup", error);
-  std::filesystem::copy_file(TALLYUP_WINDOWS_EXE, path_ + "/drive_c/tallyup/tallyup.exe",
-                             std::filesystem::copy_options::overwrite_existing, error);
-  if (error)
-    problem_ = "cannot install " + std::string(TALLYUP_WINDOWS_EXE) + ": " + error.message();
+  // The program, the bridge with the stand-in DOSBox and its script beside
+  // it, and the bridge once more alone.
+  const struct {
+    const char* from;
+    const char* to;
+  } installed[] = {
+      {TALLYUP_WINDOWS_EXE, "tallyup/tallyup.exe"},
+      {TALLYUP_WINDOWS_BRIDGE, "tallyup/tallyup-dosbox.exe"},
+      {TALLYUP_WINDOWS_STAND_IN, "tallyup/DOSBox.exe"},
+      {TALLYUP_STAND_IN_SCRIPT, "tallyup/dosbox_stand_in.sh"},
+      {TALLYUP_WINDOWS_BRIDGE, "lonely/tallyup-dosbox.exe"},
+  };
+  for (const auto& file : installed) {
+    const std::string to = path_ + "/drive_c/" + file.to;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(to).parent_path(), error);
+    std::filesystem::copy_file(file.from, to, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (error) {
+      problem_ = "cannot install " + std::string(file.from) + ": " + error.message();
+      return;
+    }
+  }
 }
 
 WinePrefix::~WinePrefix() {
@@ -96,9 +113,39 @@ void WinePrefix::mapDrive(char letter, const std::string& folder) const {
   std::filesystem::create_directory_symlink(folder, link, error);
 }
 
-RunResult WinePrefix::runProgram(const std::string& startDirectory, int timeoutSeconds) const {
+RunResult WinePrefix::runWindows(const std::string& program,
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& startDirectory,
+                                 const std::vector<std::string>& more, int timeoutSeconds,
+                                 std::atomic<int>* startedProcess) const {
+  std::vector<std::string> all = environment();
+  all.insert(all.end(), more.begin(), more.end());
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return runTallyup({.arguments = words,
+                     .environment = all,
+                     .currentDirectory = startDirectory,
+                     .program = "/usr/bin/wine",
+                     .startedProcess = startedProcess,
+                     .timeoutSeconds = timeoutSeconds});
+}
+
+std::string WinePrefix::temporaryFolder() const {
+  std::error_code error;
+  for (const auto& user : std::filesystem::directory_iterator(path_ + "/drive_c/users", error)) {
+    if (user.path().filename() != "Public" && std::filesystem::is_directory(user.path() / "Temp")) {
+      return (user.path() / "Temp").string();
+    }
+  }
+  return "";
+}
+
+RunResult WinePrefix::runProgram(const std::string& startDirectory, int timeoutSeconds,
+                                 const std::vector<std::string>& more) const {
+  std::vector<std::string> all = environment();
+  all.insert(all.end(), more.begin(), more.end());
   return runTallyup({.arguments = {programPath()},
-                     .environment = environment(),
+                     .environment = all,
                      .currentDirectory = startDirectory,
                      .program = "/usr/bin/wine",
                      .timeoutSeconds = timeoutSeconds});

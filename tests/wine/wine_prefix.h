@@ -3,6 +3,7 @@
 // tests point at their drive folder. Every wait is bounded.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,27 @@ class WinePrefix {
 
   /// Runs tallyup.exe under wine with `startDirectory` as the host folder it
   /// starts in (wine makes the drive mapped to it current), standard output
-  /// and error captured.
-  RunResult runProgram(const std::string& startDirectory, int timeoutSeconds = 60) const;
+  /// and error captured; `more` is added to the environment.
+  RunResult runProgram(const std::string& startDirectory, int timeoutSeconds = 60,
+                       const std::vector<std::string>& more = {}) const;
+
+  /// Runs a Windows program under wine, as runProgram does, with `arguments`
+  /// after its path; `startedProcess` gets the process id once it runs.
+  RunResult runWindows(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& startDirectory, const std::vector<std::string>& more,
+                       int timeoutSeconds, std::atomic<int>* startedProcess = nullptr) const;
+
+  /// The host folder that is the Windows user's folder for temporary files.
+  std::string temporaryFolder() const;
 
   /// The Windows path under which the program is installed.
   static const char* programPath() { return "C:\\tallyup\\tallyup.exe"; }
+  /// The bridge, installed beside the program with the stand-in DOSBox.exe.
+  static const char* bridgePath() { return "C:\\tallyup\\tallyup-dosbox.exe"; }
+  /// The stand-in DOSBox.exe.
+  static const char* dosboxPath() { return "C:\\tallyup\\DOSBox.exe"; }
+  /// The bridge alone in a folder, with no DOSBox beside it.
+  static const char* lonelyBridgePath() { return "C:\\lonely\\tallyup-dosbox.exe"; }
 
  private:
   WinePrefix();

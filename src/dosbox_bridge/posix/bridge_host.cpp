@@ -32,6 +32,10 @@ bool findDriveFolder(std::string* setting, std::string* folder) {
   return true;
 }
 
+std::string dosboxProgram(const std::string& setting) {
+  return setting.empty() ? "dosbox" : setting;
+}
+
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

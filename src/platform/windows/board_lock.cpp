@@ -9,7 +9,7 @@
 #include <cwchar>
 
 #include "platform/platform.h"
-#include "platform/windows/windows_text.h"
+#include "platform/windows/drive_path.h"
 
 namespace platform {
 namespace {
@@ -22,7 +22,7 @@ bool held = false;
 // cannot be told.
 BoardLock folderIdentity(const char* dosFolder, wchar_t* name, std::size_t room) {
   static wchar_t widePath[kHostPathRoom];
-  if (!dosPathToWide(dosFolder, widePath, kHostPathRoom)) return BoardLock::kNoFolder;
+  if (!dosPathToHost(dosFolder, widePath, kHostPathRoom)) return BoardLock::kNoFolder;
   HANDLE folder = CreateFileW(widePath, FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

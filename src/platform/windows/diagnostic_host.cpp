@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/windows/drive_path.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {
@@ -48,7 +49,7 @@ void writeStandardError(const void* bytes, std::size_t count) {
 
 void describeHostPath(const char* dosPath, char* hostPath) {
   hostPath[0] = '\0';
-  if (!dosPathToWide(dosPath, wideDos, kHostPathRoom)) return;
+  if (!dosPathToHost(dosPath, wideDos, kHostPathRoom)) return;
   fullPathOf(wideDos, hostPath);
 }
 

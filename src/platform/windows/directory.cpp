@@ -1,11 +1,12 @@
 // The current directory: saved, changed to a DOS path, restored. The saved
-// path is kept in UTF-8.
+// path is the host's, kept in UTF-8.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/windows/drive_path.h"
 #include "platform/windows/windows_errors.h"
 #include "platform/windows/windows_text.h"
 
@@ -27,7 +28,11 @@ void saveCurrentDirectory(SavedDirectory* saved) {
   DWORD length = GetCurrentDirectoryW(kHostPathRoom, widePath);
   if (length == 0 || length >= kHostPathRoom ||
       !wideToUtf8(widePath, saved->hostPath, sizeof saved->hostPath)) {
-    std::strcpy(saved->hostPath, "\\");  // the root of the current drive
+    // The drive folder, or without one the root of the current drive.
+    const wchar_t* folder = driveFolderPath();
+    if (folder == nullptr || !wideToUtf8(folder, saved->hostPath, sizeof saved->hostPath)) {
+      std::strcpy(saved->hostPath, "\\");
+    }
   }
 }
 
@@ -37,7 +42,7 @@ std::uint16_t restoreDirectory(const SavedDirectory* saved) {
 }
 
 std::uint16_t changeDirectory(const char* dosPath) {
-  if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
+  if (!dosPathToHost(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
   return enter(widePath);
 }
 

@@ -1,19 +1,29 @@
 // Reading the host's record files: open for read and write as DOS does,
-// positioned reads, length, close. Paths are used as they are: rooted on the
+// reads at an offset, length, close. Paths are used as they are: rooted on the
 // current drive, and case-insensitive, by Windows's own rules.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include "platform/platform.h"
+#include "platform/windows/drive_path.h"
 #include "platform/windows/windows_errors.h"
-#include "platform/windows/windows_text.h"
 
 namespace platform {
+namespace {
+
+// Where the last read left a handle's position (kNoHandle when unknown).
+struct Position {
+  Handle handle;
+  std::int64_t next;
+};
+Position positioned = {kNoHandle, 0};
+
+}  // namespace
 
 std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   static wchar_t widePath[kHostPathRoom];
   *handle = kNoHandle;
-  if (!dosPathToWide(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
+  if (!dosPathToHost(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
   // Read and write access, as DOS open mode 2 asks: a directory and a
   // read-only file refuse it with 5.
   HANDLE file =
@@ -22,13 +32,17 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   if (file == INVALID_HANDLE_VALUE) return lastDosError(Transfer::kNone);
   // A device such as NUL or a pipe is no record file; and a read-only file
   // is refused even where the host would let this user write it (wine's root).
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  // The basic information carries the attributes without the volume's serial
+  // number, which costs a host a round of requests to its mount manager.
+  FILE_BASIC_INFO info;
+  if (GetFileType(file) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof info) ||
+      (info.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     CloseHandle(file);
     return kDosAccessDenied;
   }
   *handle = reinterpret_cast<Handle>(file);
+  positioned = {*handle, 0};  // a file opens at its start
   return 0;
 }
 
@@ -45,27 +59,35 @@ std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint
                      std::uint32_t* got) {
   *got = 0;
   if (offset < 0) return kDosShortRead;
+  HANDLE file = reinterpret_cast<HANDLE>(handle);
+  // The scans read each file block after block: the handle's own position is
+  // then already where the next read starts, and a read without an offset is
+  // one request to the host, where a positioned read on a synchronous handle
+  // is two. The position is set only when the read is elsewhere.
+  if (handle != positioned.handle || offset != positioned.next) {
+    LARGE_INTEGER where;
+    where.QuadPart = offset;
+    positioned.handle = kNoHandle;
+    if (!SetFilePointerEx(file, where, nullptr, FILE_BEGIN)) return lastDosError(Transfer::kRead);
+  }
   // A read of a block goes on after a short read until the count or the end
   // of the file, so that a record is never split by the host.
   auto* bytes = static_cast<unsigned char*>(buffer);
   while (*got < count) {
-    const std::uint64_t at = static_cast<std::uint64_t>(offset) + *got;
-    OVERLAPPED where = {};
-    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
     DWORD read = 0;
-    if (!ReadFile(reinterpret_cast<HANDLE>(handle), bytes + *got, count - *got, &read, &where)) {
-      // A read at or past the end is a short read, not an error.
-      if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    if (!ReadFile(file, bytes + *got, count - *got, &read, nullptr)) {
+      positioned.handle = kNoHandle;
       return lastDosError(Transfer::kRead);
     }
-    if (read == 0) return 0;
+    if (read == 0) break;  // the end of the file: a short read, not an error
     *got += read;
   }
+  positioned = {handle, offset + *got};
   return 0;
 }
 
 std::uint16_t closeHandle(Handle handle) {
+  if (handle == positioned.handle) positioned.handle = kNoHandle;
   if (!CloseHandle(reinterpret_cast<HANDLE>(handle))) return lastDosError(Transfer::kNone);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Starting the command interpreter: the program COMSPEC names, with the
 // command tail after its own path, in the current directory and with the
-// process's environment, as DOS's load and execute does.
+// process's environment (TALLYUP_DRIVE made absolute), as DOS's load and
+// execute does.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/windows/break_control.h"
+#include "platform/windows/drive_path.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {
@@ -52,6 +54,10 @@ void runInterpreter(const char* programPath, const char* commandTail) {
       !buildCommandLine(programWide, commandTail)) {
     return;
   }
+  // The interpreter runs in "\vandor\qzdraw", where a relative TALLYUP_DRIVE
+  // would name another folder: it gets the drive folder's absolute path.
+  // Later lookups of the setting find the same folder through it.
+  if (const wchar_t* folder = driveFolderPath()) SetEnvironmentVariableW(L"TALLYUP_DRIVE", folder);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION child = {};

@@ -17,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "platform/temporary_name.h"
+#include "platform/windows/drive_path.h"
 #include "platform/windows/outside_signals.h"
 #include "platform/windows/windows_errors.h"
 #include "platform/windows/windows_text.h"
@@ -211,7 +212,7 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   file->durable = true;
   file->tempPath[0] = '\0';
   file->finalPath[0] = '\0';
-  if (!dosPathToWide(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
+  if (!dosPathToHost(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
 
   Existing existing = {FILE_ATTRIBUTE_NORMAL, 1};
   bool exists = true;
