@@ -13,29 +13,12 @@
 #include <vector>
 
 #include "dosbox_bridge/host_text.h"
+#include "dosbox_bridge/windows/wide_text.h"
 #include "platform/platform.h"
 #include "platform/windows/drive_setting.h"
 
 namespace dosbox_bridge {
 namespace {
-
-std::wstring wide(const std::string& text) {
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 0) return L"";
-  std::wstring result(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), length);
-  result.resize(static_cast<std::size_t>(length - 1));
-  return result;
-}
-
-std::string narrow(const std::wstring& text) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return "";
-  std::string result(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), length, nullptr, nullptr);
-  result.resize(static_cast<std::size_t>(length - 1));
-  return result;
-}
 
 bool isFile(const std::wstring& path) {
   DWORD attributes = GetFileAttributesW(path.c_str());

@@ -13,6 +13,8 @@
 #include <csignal>
 #include <string>
 
+#include "dosbox_bridge/windows/wide_text.h"
+
 namespace dosbox_bridge {
 namespace {
 
@@ -45,15 +47,6 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   // and exits.
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(INFINITE);
   return TRUE;
-}
-
-std::wstring wide(const std::string& text) {
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  if (length <= 0) return L"";
-  std::wstring result(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), length);
-  result.resize(static_cast<std::size_t>(length - 1));
-  return result;
 }
 
 // The command line: each argument holding a blank within double quotes. No
