@@ -17,8 +17,20 @@ using namespace testing_support;
 
 constexpr char kGraphics[] = "vandor/english/graphics";
 
-// A limit of one block (512 or 1024 bytes, as the shell counts them) is met
-// by the ANSI bulletin, some 2 KB, at one of its 128-byte writes.
+// Runs tallyup under a file size limit of one block (512 or 1024 bytes, as
+// the shell counts them): the ANSI bulletin, some 2 KB, meets it at one of
+// its 128-byte writes, and the run ends as on a full disk.
+void expectDiskFullUnderOneBlockLimit(const TempDrive& drive) {
+  auto run = runTallyup({.drive = drive.path(),
+                         .arguments = {"-c", "ulimit -f 1 && exec \"$0\"", tallyupBinary()},
+                         .program = "/bin/sh"});
+  EXPECT_EQ(run.signal, 0) << "ended by a signal";
+  EXPECT_EQ(run.exitCode, 101);
+  EXPECT_EQ(run.standardOutput, "Runtime error 101 at 0031:0002.\r\n");
+}
+
+// A file size limit met by a bulletin written through a temporary: the old
+// bulletins and the batch folder stay as they were.
 TEST(OutsideLimits, AFileSizeLimitIsAFullDiskToTheRun) {
   TempDrive drive;
   board::writeBoard(drive.path(), twoFileBoard());
@@ -27,12 +39,7 @@ TEST(OutsideLimits, AFileSizeLimitIsAFullDiskToTheRun) {
   const auto earlierBatch = snapshotFiles(drive.at("vandor/qzdraw"));
   ASSERT_GT(earlier.at("tallyup.ans").size(), 1024u);
 
-  auto run = runTallyup({.drive = drive.path(),
-                         .arguments = {"-c", "ulimit -f 1 && exec \"$0\"", tallyupBinary()},
-                         .program = "/bin/sh"});
-  EXPECT_EQ(run.signal, 0) << "ended by a signal";
-  EXPECT_EQ(run.exitCode, 101);
-  EXPECT_EQ(run.standardOutput, "Runtime error 101 at 0031:0002.\r\n");
+  expectDiskFullUnderOneBlockLimit(drive);
   EXPECT_EQ(snapshotFiles(drive.at(kGraphics)), earlier) << "no temporary, the bulletins kept";
   EXPECT_EQ(snapshotFiles(drive.at("vandor/qzdraw")), earlierBatch);
 }
@@ -47,12 +54,7 @@ TEST(OutsideLimits, AFileSizeLimitLeavesABulletinWrittenInPlaceAsItWas) {
   board::writeFile(ansi, old);
   ASSERT_EQ(link(ansi.c_str(), drive.at("ansi-link").c_str()), 0);
 
-  auto run = runTallyup({.drive = drive.path(),
-                         .arguments = {"-c", "ulimit -f 1 && exec \"$0\"", tallyupBinary()},
-                         .program = "/bin/sh"});
-  EXPECT_EQ(run.signal, 0) << "ended by a signal";
-  EXPECT_EQ(run.exitCode, 101);
-  EXPECT_EQ(run.standardOutput, "Runtime error 101 at 0031:0002.\r\n");
+  expectDiskFullUnderOneBlockLimit(drive);
   const std::string oldText(old.begin(), old.end());
   EXPECT_EQ(readFile(ansi), oldText);
   EXPECT_EQ(readFile(drive.at("ansi-link")), oldText);

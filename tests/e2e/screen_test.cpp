@@ -9,6 +9,7 @@
 #include "board/board_writer.h"
 #include "support/finished_screen.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 #include "support/tmux_pane.h"
 
@@ -113,13 +114,7 @@ void expectFinishedScreen(const TmuxPane& pane, const std::string& lastArea,
 
 TEST(Screen, NormalRunInATerminal) {
   TempDrive drive, scratch;
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 200, 9}}},
-             {"\\vandor\\files\\games", {{"DOOM.ZIP", 3000, 30}}},
-             {"\\vandor\\files\\empty", {}}};
-  b.users = {
-      {"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}, {"Cy Cole", 2, 0, 7}};
-  board::writeBoard(drive.path(), b);
+  board::writeBoard(drive.path(), testing_support::threeAreaBoard());
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));
   ASSERT_EQ(exitStatus(scratch.path()), 0);

@@ -14,6 +14,7 @@
 #include "support/cp437_text.h"
 #include "support/finished_screen.h"
 #include "support/run_tallyup.h"
+#include "support/small_boards.h"
 #include "support/temp_drive.h"
 #include "support/tmux_pane.h"
 
@@ -26,16 +27,6 @@ using testing_support::TmuxPane;
 
 const std::string kLastArea = "\\vandor\\files\\games";
 const std::string kLastUser = "3";
-
-board::Board fullBoard() {
-  board::Board b;
-  b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 200, 9}}},
-             {"\\vandor\\files\\games", {{"DOOM.ZIP", 3000, 30}}},
-             {"\\vandor\\files\\empty", {}}};
-  b.users = {
-      {"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}, {"Cy Cole", 2, 0, 7}};
-  return b;
-}
 
 // What one run in a pane left: the rows and cursor the terminal shows, every
 // byte tallyup sent it, and the exit status.
@@ -99,7 +90,7 @@ PaneRun runInPane(const std::string& environment, const std::string& drive, int 
 // A drive with the full board on it, for one test.
 struct BoardDrive {
   TempDrive drive;
-  BoardDrive() { board::writeBoard(drive.path(), fullBoard()); }
+  BoardDrive() { board::writeBoard(drive.path(), testing_support::threeAreaBoard()); }
 };
 
 // The 25 rows of a full run on today's usual terminal, checked below the

@@ -32,4 +32,17 @@ inline board::Board twoAreaBoard() {
   return b;
 }
 
+/// Three areas, the last with no files, and four user records: the board the
+/// screen tests draw. The last progress rows show "\\vandor\\files\\games"
+/// (the empty area has no record to show) and user 3.
+inline board::Board threeAreaBoard() {
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 200, 9}}},
+             {"\\vandor\\files\\games", {{"DOOM.ZIP", 3000, 30}}},
+             {"\\vandor\\files\\empty", {}}};
+  b.users = {
+      {"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}, {"Cy Cole", 2, 0, 7}};
+  return b;
+}
+
 }  // namespace testing_support
