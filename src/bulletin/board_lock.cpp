@@ -37,11 +37,21 @@ std::uint64_t waitLimitSeconds() {
   return seconds;
 }
 
+// A lock that another user could hold or swap ends the run before anything
+// is written; going on without it would let runs overlap unseen.
+void refuseIfUntrusted(platform::BoardLock found) {
+  if (found != platform::BoardLock::kRefused) return;
+  const platform::LockRefusal refusal = platform::boardLockRefusal();
+  core::noteLockRefused(board::kGraphicsFolder, refusal.why, refusal.error);
+  core::failRun(refusal.error, core::kSiteBoardLock);
+}
+
 }  // namespace
 
 void lockBoard() {
   const std::uint64_t limit = waitLimitSeconds();
   platform::BoardLock found = platform::tryLockBoard(board::kGraphicsFolder);
+  refuseIfUntrusted(found);
   if (found == platform::BoardLock::kUnknown) core::warnNoBoardLock(board::kGraphicsFolder);
   if (found != platform::BoardLock::kBusy) return;
   if (limit > 0) core::sayWaitingForBoard(board::kGraphicsFolder);
@@ -58,6 +68,7 @@ void lockBoard() {
     platform::sleepMilliseconds(kRetryMilliseconds);
     found = platform::tryLockBoard(board::kGraphicsFolder);
   } while (found == platform::BoardLock::kBusy);
+  refuseIfUntrusted(found);
   if (found == platform::BoardLock::kUnknown) core::warnNoBoardLock(board::kGraphicsFolder);
 }
 

@@ -107,6 +107,7 @@ const char* siteWords(ErrorSite site) {
       {kSiteWriterCreate, "cannot create"},
       {kSiteWriterFlush, "cannot write"},
       {kSiteWriterClose, "cannot finish writing"},
+      {kSiteBoardLock, "cannot take the board's lock"},
       {kSiteCompileEnter, "cannot change to the compiler's folder"},
       {kSiteCompileRestore, "cannot change back to"},
   };
@@ -114,6 +115,17 @@ const char* siteWords(ErrorSite site) {
     if (entry.site.module == site.module && entry.site.check == site.check) return entry.words;
   }
   return "failed at";
+}
+
+// The lock's own path where it is a file (so fuser can find its holder), else
+// the board's folder.
+void addLockPath(DiagnosticLine& line, const char* dosFolder) {
+  const char* lock = platform::boardLockPath();
+  if (lock[0] == '\0') {
+    platform::describeHostPath(dosFolder, hostPath);
+    lock = hostPath;
+  }
+  addOutsideText(line, lock);
 }
 
 }  // namespace
@@ -148,11 +160,22 @@ void noteLockWaitGivenUp(const char* dosFolder, std::uint64_t seconds, std::uint
   failureNoted = true;
   startDiagnostic(noted);
   addWords(noted, "gave up waiting for another run on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(noted, hostPath);
+  addLockPath(noted, dosFolder);
   addWords(noted, ") after ");
   addNumber(noted, seconds);
   addWords(noted, " s (TALLYUP_LOCK_TIMEOUT); nothing written");
+  endDiagnostic(noted, error);
+}
+
+void noteLockRefused(const char* dosFolder, const char* why, std::uint16_t error) {
+  if (failureNoted || !linesWanted()) return;
+  failureNoted = true;
+  startDiagnostic(noted);
+  addWords(noted, "the board's lock ");
+  addLockPath(noted, dosFolder);
+  addWords(noted, " ");
+  addWords(noted, why);
+  addWords(noted, "; nothing written");
   endDiagnostic(noted, error);
 }
 
@@ -173,8 +196,7 @@ void sayWaitingForBoard(const char* dosFolder) {
   if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "waiting for another run on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(warning, hostPath);
+  addLockPath(warning, dosFolder);
   addWords(warning, ")");
   endDiagnostic(warning);
   writeLine(warning);
@@ -184,8 +206,7 @@ void warnNoBoardLock(const char* dosFolder) {
   if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "warning: no lock can be had on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(warning, hostPath);
+  addLockPath(warning, dosFolder);
   addWords(warning, "): runs at the same time may overlap");
   endDiagnostic(warning);
   writeLine(warning);

@@ -29,6 +29,10 @@ void noteFailureAtHostPath(const char* what, const char* hostPath, std::uint16_t
 /// Notes the line for a wait for the board's lock that reached its limit.
 void noteLockWaitGivenUp(const char* dosFolder, std::uint64_t seconds, std::uint16_t error);
 
+/// Notes the line for a board's lock that cannot be trusted or had: its
+/// host path and why (platform::boardLockRefusal).
+void noteLockRefused(const char* dosFolder, const char* why, std::uint16_t error);
+
 /// Writes the noted line, if any; called by the exit path.
 void writeNotedFailure();
 

@@ -24,6 +24,7 @@ inline constexpr ErrorSite kSiteRecordOpen{0x0021, 0x0005};    ///< open of a fi
 inline constexpr ErrorSite kSiteWriterCreate{0x0031, 0x0001};  ///< create
 inline constexpr ErrorSite kSiteWriterFlush{0x0031, 0x0002};   ///< a full buffer passed on
 inline constexpr ErrorSite kSiteWriterClose{0x0031, 0x0003};   ///< the last bytes and close
+inline constexpr ErrorSite kSiteBoardLock{0x0031, 0x0004};     ///< the board's lock refused
 
 // 0035 compile step
 inline constexpr ErrorSite kSiteCompileEnter{0x0035,

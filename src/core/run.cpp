@@ -11,7 +11,10 @@ CloseOnExit closer = nullptr;  ///< what closes on every way out (the console)
 
 // The shared exit path: show pending output, hand the break key back, then
 // leave without running any exit handler of the program's own.
+// The board's lock goes first, so a standard stream that takes its time (a
+// full pipe, a stopped reader) never holds the next run.
 void closeRun() {
+  platform::releaseBoardLock();
   if (closer != nullptr) closer();
   platform::restoreBreakHandler();
 }

@@ -119,13 +119,26 @@ enum class BoardLock {
   kHeld,      ///< this run holds it now
   kBusy,      ///< another run holds it; try again later
   kNoFolder,  ///< the folder is not there: the create that follows fails
-  kUnknown,   ///< no lock can be had: go on without
+  kUnknown,   ///< the host has no locks there: go on without
+  kRefused,   ///< the lock cannot be trusted or had: boardLockRefusal says why
 };
 
 /// Tries once, without waiting, to take the lock that serialises the runs on
 /// the board whose folder `dosFolder` names. The host drops it when its holder
-/// ends, however it ends, and it leaves no file behind.
+/// ends, however it ends. Only the board's own users can take it.
 BoardLock tryLockBoard(const char* dosFolder);
+
+/// Why a try found kRefused: the DOS error and what is wrong, in words that
+/// follow the lock's path in a line.
+struct LockRefusal {
+  std::uint16_t error;
+  const char* why;
+};
+LockRefusal boardLockRefusal();
+
+/// The host path of what the lock is taken on, for the lines that name it;
+/// "" before the first try or where the lock is no file.
+const char* boardLockPath();
 
 /// Gives the board's lock back; nothing when it is not held.
 void releaseBoardLock();

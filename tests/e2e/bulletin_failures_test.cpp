@@ -65,7 +65,7 @@ TEST(BulletinFailures, AReadOnlyAsciiBulletinStopsTheRunAfterTheAnsiOne) {
   EXPECT_EQ(newAnsi.substr(0, 9), "\x1b[0;1;33m");
   EXPECT_EQ(newAnsi.substr(newAnsi.size() - 6), "\x1b[0m\r\n");
   auto left = snapshotFiles(drive.at(kGraphics));
-  EXPECT_EQ(left.size(), 2u);  // no script, no temporary
+  EXPECT_EQ(left.size(), 3u);  // the lock; no script, no temporary
   EXPECT_FALSE(exists(drive.at("vandor/qzdraw/tallyup.bat")));
 }
 
@@ -135,7 +135,8 @@ TEST(BulletinFailures, AFullDiskKeepsTheEarlierBulletinAndLeavesNoTemporary) {
   EXPECT_EQ(readFile(results.at("exit")), "101");
   EXPECT_EQ(readFile(results.at("stdout")), "Runtime error 101 at 0031:0002.\r\n");
   std::map<std::string, std::string> expected = {{"tallyup.ans", "last run's ANSI\r\n"},
-                                                 {"tallyup.asc", "last run's ASCII\r\n"}};
+                                                 {"tallyup.asc", "last run's ASCII\r\n"},
+                                                 {"tallyup.lck", ""}};
   EXPECT_EQ(snapshotFiles(results.at("graphics")), expected);
   EXPECT_FALSE(exists(drive.at("vandor/qzdraw/tallyup.bat")));
 }

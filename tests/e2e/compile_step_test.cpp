@@ -159,7 +159,7 @@ TEST(CompileStep, AFullRunOfTheSampleBoardEndsWithBothInterpreterCalls) {
   EXPECT_FALSE(exists(drive.at("vandor/qzdraw/tallyup.bat")));
   EXPECT_TRUE(snapshotFiles(drive.at("vandor/qzdraw")).empty());
   auto bulletins = snapshotFiles(drive.at("vandor/english/graphics"));
-  EXPECT_EQ(bulletins.size(), 3u);
+  EXPECT_EQ(bulletins.size(), 4u);  // with the board's lock
   for (const char* name : {"tallyup.ans", "tallyup.asc", "tallyup.tqz"}) {
     EXPECT_FALSE(bulletins[name].empty()) << name;
   }

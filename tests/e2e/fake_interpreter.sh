@@ -17,6 +17,9 @@
 #                       at that socket path into $FAKE_LOG.pane
 #   FAKE_ENV_LOG        write the environment it was started with, one entry a
 #                       line, to $FAKE_ENV_LOG.N for call N
+#   FAKE_OVERLAP_DIR    count the calls of any run inside at once: each call
+#                       stays 0.2 s and appends how many it saw to
+#                       $FAKE_OVERLAP_DIR/seen
 log=${FAKE_LOG:?FAKE_LOG names the log}
 call=1
 if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
@@ -56,6 +59,13 @@ fi
 
 if [ -n "$FAKE_INTERRUPT_PARENT" ]; then
   kill -INT "$PPID"
+fi
+
+if [ -n "$FAKE_OVERLAP_DIR" ]; then
+  : >"$FAKE_OVERLAP_DIR/in.$$"
+  ls "$FAKE_OVERLAP_DIR" | grep -c '^in\.' >>"$FAKE_OVERLAP_DIR/seen"
+  sleep 0.2
+  rm -f "$FAKE_OVERLAP_DIR/in.$$"
 fi
 
 if [ "$call" = 2 ] && [ -n "$FAKE_REMOVE_DIR" ]; then

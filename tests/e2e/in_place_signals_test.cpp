@@ -87,6 +87,10 @@ TEST(InPlaceSignals, ABulletinInAFolderNoNewFileMayBeMadeInIsTheOldOrTheWholeNew
   }
   chmod(drive.path().c_str(), 0755);
   chmod(graphics.c_str(), 0755);
+  // The board's lock, made once by root for the board's group.
+  board::writeFile(graphics + "/tallyup.lck", {});
+  chown((graphics + "/tallyup.lck").c_str(), 0, kNobody);
+  chmod((graphics + "/tallyup.lck").c_str(), 0440);
   expectNeverCut(drive, bulletin, kNobody);
 }
 

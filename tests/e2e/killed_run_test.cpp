@@ -80,7 +80,7 @@ TEST(KilledRun, KilledWhileWritingLeavesNothingThatStopsOrSpoilsTheNextRun) {
     ASSERT_TRUE(killed.traced) << "the host refused to trace the run";
     ASSERT_TRUE(killed.killed) << c.pathPart << " ended with " << killed.exitCode;
     // Killed outright, it left its temporary behind; what it finished is new.
-    EXPECT_EQ(namesIn(graphics).size() + namesIn(compiler).size(), 4u) << c.pathPart;
+    EXPECT_EQ(namesIn(graphics).size() + namesIn(compiler).size(), 5u) << c.pathPart;
     expectBulletins(readBulletins(drive), c.finished > 0 ? after : before,
                     c.finished > 1 ? after : before, c.finished > 2 ? after : before, c.pathPart);
 
@@ -92,7 +92,7 @@ TEST(KilledRun, KilledWhileWritingLeavesNothingThatStopsOrSpoilsTheNextRun) {
     EXPECT_EQ(next.standardOutput, "") << c.pathPart;
     expectBulletins(readBulletins(drive), after, after, after, c.pathPart);
     EXPECT_EQ(namesIn(graphics),
-              (std::set<std::string>{"tallyup.ans", "tallyup.asc", "tallyup.tqz"}))
+              (std::set<std::string>{"tallyup.ans", "tallyup.asc", "tallyup.lck", "tallyup.tqz"}))
         << c.pathPart;
     EXPECT_EQ(namesIn(compiler), std::set<std::string>{}) << c.pathPart;
     auto calls = readInterpreterLog(log);

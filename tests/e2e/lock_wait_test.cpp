@@ -75,7 +75,7 @@ struct Holder {
 
   std::string waitingLine() const {
     return "tallyup: waiting for another run on this board (" + drive.path() +
-           "/vandor/english/graphics)\n";
+           "/vandor/english/graphics/tallyup.lck)\n";
   }
 };
 
@@ -90,11 +90,12 @@ TEST(LockWait, AStoppedHolderEndsTheNextRunAtTheLimitWith32) {
   const auto took = Clock::now() - started;
   EXPECT_EQ(next.exitCode, 32);
   EXPECT_EQ(next.standardOutput, "Runtime error 032 at 0031:0001.\r\n");
-  EXPECT_EQ(next.standardError,
-            holder.waitingLine() + "tallyup: gave up waiting for another run on this board (" +
-                holder.drive.path() +
-                "/vandor/english/graphics) after 2 s (TALLYUP_LOCK_TIMEOUT); nothing written "
-                "(DOS error 32)\n");
+  EXPECT_EQ(
+      next.standardError,
+      holder.waitingLine() + "tallyup: gave up waiting for another run on this board (" +
+          holder.drive.path() +
+          "/vandor/english/graphics/tallyup.lck) after 2 s (TALLYUP_LOCK_TIMEOUT); nothing written "
+          "(DOS error 32)\n");
   EXPECT_GE(took, std::chrono::milliseconds(1900));
   EXPECT_LT(took, std::chrono::milliseconds(4000));
   EXPECT_EQ(snapshotFiles(holder.drive.path()), before) << "nothing written";
@@ -131,10 +132,11 @@ TEST(LockWait, TheLimitsValueIsReadAsWholeSeconds) {
   EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1500));
   EXPECT_EQ(atOnce.exitCode, 32);
   EXPECT_EQ(atOnce.standardOutput, "Runtime error 032 at 0031:0001.\r\n");
-  EXPECT_EQ(atOnce.standardError,
-            "tallyup: gave up waiting for another run on this board (" + holder.drive.path() +
-                "/vandor/english/graphics) after 0 s (TALLYUP_LOCK_TIMEOUT); nothing written "
-                "(DOS error 32)\n");
+  EXPECT_EQ(
+      atOnce.standardError,
+      "tallyup: gave up waiting for another run on this board (" + holder.drive.path() +
+          "/vandor/english/graphics/tallyup.lck) after 0 s (TALLYUP_LOCK_TIMEOUT); nothing written "
+          "(DOS error 32)\n");
 
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -149,7 +151,7 @@ TEST(LockWait, TheLimitsValueIsReadAsWholeSeconds) {
                 holder.waitingLine());
 }
 
-// A graphics folder that its user may write but not read (mode 333) still
+// A graphics folder that its user may write but not read (mode 300) still
 // serialises the runs: the second one waits for the first, here until its
 // limit, where before it went on at once beside it.
 TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
@@ -162,7 +164,8 @@ TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
     }
     chmod(folder.c_str(), 0777);
   }
-  chmod(drive.at("vandor/english/graphics").c_str(), 0333);
+  chown(drive.at("vandor/english/graphics").c_str(), 65534, 65534);
+  chmod(drive.at("vandor/english/graphics").c_str(), 0300);
   auto asNobody = [&](const std::string& log, std::vector<std::string> more) {
     RunOptions options{
         .drive = drive.path(),

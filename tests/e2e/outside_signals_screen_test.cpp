@@ -110,7 +110,7 @@ TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal
   board::writeBoard(drive.path(), sampleBoard());
   ASSERT_EQ(runTallyup({.drive = drive.path()}).exitCode, 0);
   const auto earlierBulletins = snapshotFiles(drive.at(kGraphics));
-  ASSERT_EQ(earlierBulletins.size(), 3u);
+  ASSERT_EQ(earlierBulletins.size(), 4u);  // with the board's lock
 
   std::string environment;
   if (ending.phase == Phase::kScan) {
@@ -301,7 +301,7 @@ TEST(StoppedFromOutside, TheSuspendKeyGivesTheTerminalBackAndFgRedrawsTheScreen)
   }
   EXPECT_EQ(pane.cursorColumn(), 1);
   EXPECT_EQ(pane.cursorRow(), 22);
-  EXPECT_EQ(snapshotFiles(drive.at(kGraphics)).size(), 3u);
+  EXPECT_EQ(snapshotFiles(drive.at(kGraphics)).size(), 4u);  // with the board's lock
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_P(OverlappingRuns, EveryRunEndsWellAndEveryBulletinReadIsWhole) {
     EXPECT_EQ(readFile(graphics + "/tallyup.tqz"), expectedScreenScript(kValues)) << where;
     EXPECT_TRUE(wholeAnsi(readFile(graphics + "/tallyup.ans"))) << where;
     EXPECT_EQ(namesIn(graphics),
-              (std::set<std::string>{"tallyup.ans", "tallyup.asc", "tallyup.tqz"}))
+              (std::set<std::string>{"tallyup.ans", "tallyup.asc", "tallyup.lck", "tallyup.tqz"}))
         << where;
     EXPECT_EQ(namesIn(compiler), compilerBefore) << where;
     if (HasFailure()) break;

@@ -23,9 +23,7 @@
 # IPAddressDeny= (no network here at all), ProtectClock=,
 # ProtectKernelModules=, ProtectKernelLogs=, DevicePolicy= (the filter above
 # already refuses those calls, and /dev holds only the harmless devices),
-# SystemCallArchitectures=native (the programs are native), ReadWritePaths=
-# /run/lock (the board's lock file then lies in the private /tmp, and the
-# lock on the graphics folder itself still holds).
+# SystemCallArchitectures=native (the programs are native).
 # Needs root (CI runs as root), unshare, setpriv, strace and systemd-analyze.
 # Usage: sandbox_test.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail

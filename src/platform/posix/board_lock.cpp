@@ -1,17 +1,20 @@
-// The lock that serialises the runs on one board: flock, which the kernel
-// drops when its descriptor goes, at the latest when the process ends,
-// however it ends. It is taken on two things, each where it can be had, so
-// that runs meet on at least one of them:
-// - a lock file in the host's lock folder (/run/lock, else /tmp) named by the
-//   graphics folder's device and inode, so two paths to one board meet on it
-//   and the folder need not be readable (a folder of mode 333 cannot be
-//   opened). One empty file per board stays there; the folder is cleared at
-//   boot. Shared by every user: made readable to all, opened without
-//   following a link and only when it is a plain file, never written.
-// - the graphics folder itself, opened for reading where it can be.
-// A run takes both or neither, never waiting while it holds one, so two runs
-// never wait for each other. The descriptors are not inherited, so the
-// command interpreter never holds the lock on after the run.
+// The lock that serialises the runs on one board: flock on the board's lock
+// file, "tallyup.lck" beside the bulletins in the graphics folder, which the
+// kernel drops when its descriptor goes, at the latest when the process ends,
+// however it ends.
+//
+// Beside the board, every run of it meets the same file wherever it runs:
+// root or the board's user, inside a service's sandbox (which can write the
+// board's folders and may have a /run/lock or /tmp of its own) or outside.
+// Only the board's own users can open it: it is made with the folder's owner
+// and group and mode 0440, so no other local user can hold it. A file of that
+// name that another user could have put there or could open (not a plain
+// file, a link, another owner, open to every user), or a folder every user
+// may write without the sticky bit (where anyone could swap the file), is
+// refused, never gone round. One file per board, made once, never removed.
+// It is opened only for reading, never written, and without following a
+// link; the folder need not be readable. The descriptor is not inherited, so
+// the command interpreter never holds the lock on after the run.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,83 +24,110 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/posix/dos_errors.h"
 #include "platform/posix/dos_path.h"
 
 namespace platform {
 namespace {
 
-constexpr const char* kLockFolders[] = {"/run/lock", "/tmp"};
+constexpr char kLockName[] = "tallyup.lck";
+constexpr mode_t kLockMode = 0440;
 
-int lockFile = -1;      // the open lock file, while the lock is tried or held
-int lockedFolder = -1;  // the open graphics folder, likewise
-bool opened = false;    // both were looked for
+int lockFile = -1;  // the open lock file, while the lock is tried or held
+char lockPath[kHostPathRoom];
+LockRefusal refusal = {kDosOk, ""};
 
-// Opens the board's lock file in the first lock folder that gives one.
-int openLockFile(const struct stat& folder) {
-  for (const char* lockFolder : kLockFolders) {
-    char path[128];
-    std::snprintf(path, sizeof path, "%s/tallyup-board-%llx-%llx.lock", lockFolder,
-                  static_cast<unsigned long long>(folder.st_dev),
-                  static_cast<unsigned long long>(folder.st_ino));
-    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = open(path, kFlags | O_CREAT | O_EXCL, 0444);
-    // Created here: readable to every user whatever the umask.
-    if (fd >= 0) fchmod(fd, 0444);
-    if (fd < 0 && errno == EEXIST) fd = open(path, kFlags);
-    if (fd < 0) continue;
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
-    close(fd);
-  }
-  return -1;
+BoardLock refuse(std::uint16_t error, const char* why) {
+  refusal = {error, why};
+  return BoardLock::kRefused;
 }
 
-bool tryHold(int fd) { return fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0; }
+// Why an existing lock file cannot be trusted, or null when it can: only the
+// folder's owner, root or this user may own it, and nobody else open it.
+const char* distrust(const struct stat& file, const struct stat& folder) {
+  if (!S_ISREG(file.st_mode)) return "is not a plain file";
+  if (file.st_nlink != 1) return "has other links";
+  if (file.st_uid != folder.st_uid && file.st_uid != 0 && file.st_uid != geteuid()) {
+    return "belongs to a user who does not own the board's folder: remove it";
+  }
+  if ((file.st_mode & S_IRWXO) != 0) return "is open to every user: make it mode 440";
+  return nullptr;
+}
 
-void closeBoth() {
-  if (lockFile >= 0) close(lockFile);  // closing the last descriptor drops the lock
-  if (lockedFolder >= 0) close(lockedFolder);
-  lockFile = -1;
-  lockedFolder = -1;
-  opened = false;
+// Opens the lock file beside the board, making it when it is missing.
+BoardLock openLockFile(const char* folderPath, const struct stat& folder) {
+  int named = std::snprintf(lockPath, sizeof lockPath, "%s/%s", folderPath, kLockName);
+  if (named <= 0 || static_cast<std::size_t>(named) >= sizeof lockPath) {
+    lockPath[0] = '\0';
+    return refuse(kDosPathNotFound, "path too long");
+  }
+  if ((folder.st_mode & S_IWOTH) != 0 && (folder.st_mode & S_ISVTX) == 0) {
+    return refuse(kDosAccessDenied,
+                  "is in a folder every user may write, where anyone could replace it: take "
+                  "write access from others or set the folder's sticky bit");
+  }
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = open(lockPath, kFlags | O_CREAT | O_EXCL, kLockMode);
+  if (fd >= 0) {
+    // The board's, whoever made it: root gives it the folder's owner, and
+    // the group is the folder's where this user may give it that.
+    [[maybe_unused]] int given =
+        fchown(fd, geteuid() == 0 ? folder.st_uid : static_cast<uid_t>(-1), folder.st_gid);
+    fchmod(fd, kLockMode);
+  } else if (errno == EEXIST) {
+    fd = open(lockPath, kFlags);
+    if (fd < 0) {
+      // Named by what it is where that says more than the open's failure.
+      struct stat file;
+      const char* why = errno == ELOOP                ? "is a symbolic link: remove it"
+                        : lstat(lockPath, &file) == 0 ? distrust(file, folder)
+                                                      : nullptr;
+      return refuse(
+          kDosAccessDenied,
+          why != nullptr ? why : "cannot be opened by this user: give it the board's group");
+    }
+  } else {
+    return refuse(dosErrorFromErrno(errno, Transfer::kNone),
+                  "cannot be made by this user: make it once as the board's owner (mode 440, "
+                  "the board's group)");
+  }
+  struct stat file;
+  const char* why = fstat(fd, &file) != 0 ? "cannot be examined" : distrust(file, folder);
+  if (why != nullptr) {
+    close(fd);
+    return refuse(kDosAccessDenied, why);
+  }
+  lockFile = fd;
+  return BoardLock::kHeld;
 }
 
 }  // namespace
 
 BoardLock tryLockBoard(const char* dosFolder) {
-  if (!opened) {
+  if (lockFile < 0) {
     static char hostPath[kHostPathRoom];
     struct stat folder;
     if (translateDosPath(dosFolder, PathUse::kDirectory, hostPath) != 0 ||
-        stat(hostPath, &folder) != 0) {
+        stat(hostPath, &folder) != 0 || !S_ISDIR(folder.st_mode)) {
       return BoardLock::kNoFolder;
     }
-    lockFile = openLockFile(folder);
-    lockedFolder = open(hostPath, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
-    opened = true;
+    BoardLock opened = openLockFile(hostPath, folder);
+    if (opened != BoardLock::kHeld) return opened;
   }
-  if (lockFile < 0 && lockedFolder < 0) {
-    closeBoth();
-    return BoardLock::kUnknown;
-  }
-  if (!tryHold(lockFile)) {
-    // A file system without locks counts as no lock to be had there.
-    if (errno == EWOULDBLOCK || errno == EINTR) return BoardLock::kBusy;
-    close(lockFile);
-    lockFile = -1;
-    return tryLockBoard(dosFolder);
-  }
-  if (!tryHold(lockedFolder)) {
-    int error = errno;
-    if (lockFile >= 0) flock(lockFile, LOCK_UN);
-    if (error == EWOULDBLOCK || error == EINTR) return BoardLock::kBusy;
-    close(lockedFolder);
-    lockedFolder = -1;
-    return tryLockBoard(dosFolder);
-  }
-  return BoardLock::kHeld;
+  if (flock(lockFile, LOCK_EX | LOCK_NB) == 0) return BoardLock::kHeld;
+  if (errno == EWOULDBLOCK || errno == EINTR) return BoardLock::kBusy;
+  // A file system without locks (an NFS mount without its lock service).
+  releaseBoardLock();
+  return BoardLock::kUnknown;
 }
 
-void releaseBoardLock() { closeBoth(); }
+LockRefusal boardLockRefusal() { return refusal; }
+
+const char* boardLockPath() { return lockPath; }
+
+void releaseBoardLock() {
+  if (lockFile >= 0) close(lockFile);  // closing the last descriptor drops the lock
+  lockFile = -1;
+}
 
 }  // namespace platform

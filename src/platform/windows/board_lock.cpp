@@ -79,6 +79,11 @@ BoardLock tryLockBoard(const char* dosFolder) {
   }
 }
 
+LockRefusal boardLockRefusal() { return {kDosOk, ""}; }
+
+// A kernel object, not a file: the lines name the board's folder instead.
+const char* boardLockPath() { return ""; }
+
 void releaseBoardLock() {
   if (boardMutex == nullptr) return;
   if (held) ReleaseMutex(boardMutex);
