@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -40,7 +41,8 @@ void putOld(const std::string& path) {
 // run gets to its end before that write; checks the file after each.
 void expectNeverCut(const TempDrive& drive, const std::string& bulletin, int asUser) {
   const std::string expected = expectedAsciiBulletin(kValues);
-  for (int signal : {SIGTERM, SIGHUP}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPROF, SIGIO, SIGSYS,
+                     SIGRTMIN + 2}) {
     int signalled = 0;
     for (int nth = 1; nth <= 64; ++nth) {
       putOld(bulletin);
@@ -61,6 +63,24 @@ void expectNeverCut(const TempDrive& drive, const std::string& bulletin, int asU
   }
 }
 
+// Makes each of the bulletin's writes fail in turn, with each error a disk
+// gives; the run fails, and the file holds its old bytes.
+void expectOldAfterEveryFailedWrite(const TempDrive& drive, const std::string& bulletin) {
+  for (int error : {EIO, ENOSPC, EDQUOT}) {
+    int failed = 0;
+    for (int nth = 1; nth <= 64; ++nth) {
+      putOld(bulletin);
+      KilledRun run = failAtWrite({.drive = drive.path()}, "tallyup.asc", nth, error);
+      if (!run.traced) GTEST_SKIP() << "no write can be made to fail on this host";
+      if (!run.killed) break;
+      ++failed;
+      EXPECT_NE(run.exitCode, 0) << "error " << error << " at write " << nth;
+      EXPECT_EQ(readFile(bulletin), kOld) << "error " << error << " at write " << nth;
+    }
+    EXPECT_GT(failed, 0) << "no write of the bulletin was met";
+  }
+}
+
 TEST(InPlaceSignals, AHardLinkedBulletinIsTheOldOrTheWholeNewOne) {
   TempDrive drive;
   board::writeBoard(drive.path(), smallBoard());
@@ -69,6 +89,7 @@ TEST(InPlaceSignals, AHardLinkedBulletinIsTheOldOrTheWholeNewOne) {
   ASSERT_EQ(link(bulletin.c_str(), drive.at("elsewhere.asc").c_str()), 0);
   expectNeverCut(drive, bulletin, -1);
   EXPECT_EQ(readFile(drive.at("elsewhere.asc")), readFile(bulletin)) << "still one file";
+  expectOldAfterEveryFailedWrite(drive, bulletin);
 }
 
 TEST(InPlaceSignals, ABulletinInAFolderNoNewFileMayBeMadeInIsTheOldOrTheWholeNewOne) {

@@ -240,7 +240,10 @@ TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal
 
 std::string endingName(const ::testing::TestParamInfo<Ending>& info) {
   const std::map<int, std::string> signals = {
-      {SIGTERM, "Terminate"}, {SIGHUP, "HangUp"}, {SIGQUIT, "Quit"}};
+      {SIGTERM, "Terminate"}, {SIGHUP, "HangUp"},     {SIGQUIT, "Quit"},
+      {SIGUSR1, "User1"},     {SIGUSR2, "User2"},     {SIGALRM, "Alarm"},
+      {SIGXCPU, "CpuLimit"},  {SIGPROF, "Profiling"}, {SIGIO, "InputOutput"},
+      {SIGSYS, "BadCall"},    {SIGVTALRM, "Virtual"}, {SIGRTMIN + 1, "RealTime"}};
   const char* phases[] = {"DuringTheScan", "DuringAWrite", "WhileTheInterpreterRuns",
                           "DuringTheUserScan"};
   return signals.at(info.param.signal) + phases[static_cast<int>(info.param.phase)];
@@ -252,7 +255,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{SIGTERM, Phase::kInterpreter}, Ending{SIGHUP, Phase::kScan},
                       Ending{SIGHUP, Phase::kWrite}, Ending{SIGHUP, Phase::kInterpreter},
                       Ending{SIGQUIT, Phase::kScan}, Ending{SIGQUIT, Phase::kWrite},
-                      Ending{SIGQUIT, Phase::kInterpreter}, Ending{SIGTERM, Phase::kUserScan}),
+                      Ending{SIGQUIT, Phase::kInterpreter}, Ending{SIGTERM, Phase::kUserScan},
+                      // Every other signal that ends a process by default.
+                      Ending{SIGUSR1, Phase::kScan}, Ending{SIGUSR2, Phase::kWrite},
+                      Ending{SIGALRM, Phase::kInterpreter}, Ending{SIGXCPU, Phase::kScan},
+                      Ending{SIGPROF, Phase::kWrite}, Ending{SIGIO, Phase::kScan},
+                      Ending{SIGSYS, Phase::kWrite}, Ending{SIGVTALRM, Phase::kUserScan},
+                      Ending{SIGRTMIN + 1, Phase::kScan}),
     endingName);
 
 // The suspend key during the scan (paused in its first file list), with a

@@ -4,7 +4,9 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,10 +25,57 @@ std::string pathOf(pid_t process, unsigned long long fd) {
   return length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "";
 }
 
+// Turns the system call the child has stopped at the entry of into none at
+// all; its exit then says what setSyscallResult puts there.
+bool skipSyscall(pid_t child) {
+#if defined(__x86_64__)
+  user_regs_struct regs;
+  if (ptrace(PTRACE_GETREGS, child, nullptr, &regs) != 0) return false;
+  regs.orig_rax = static_cast<unsigned long long>(-1);
+  return ptrace(PTRACE_SETREGS, child, nullptr, &regs) == 0;
+#else
+  (void)child;
+  return false;
+#endif
+}
+
+void setSyscallResult(pid_t child, long result) {
+#if defined(__x86_64__)
+  user_regs_struct regs;
+  if (ptrace(PTRACE_GETREGS, child, nullptr, &regs) != 0) return;
+  regs.rax = static_cast<unsigned long long>(result);
+  ptrace(PTRACE_SETREGS, child, nullptr, &regs);
+#else
+  (void)child;
+  (void)result;
+#endif
+}
+
+// Traces the run; at the `nth` matching write, sends `signal` (when not 0)
+// or makes the write fail with `errorNumber`.
+KilledRun traceWrites(const RunOptions& options, const std::string& pathPart, int nth, int signal,
+                      int errorNumber, int asUser);
+
 }  // namespace
 
 KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth, int signal,
                       int asUser) {
+  return traceWrites(options, pathPart, nth, signal, 0, asUser);
+}
+
+KilledRun failAtWrite(const RunOptions& options, const std::string& pathPart, int nth,
+                      int errorNumber, int asUser) {
+#if defined(__x86_64__)
+  return traceWrites(options, pathPart, nth, 0, errorNumber, asUser);
+#else
+  return KilledRun{};
+#endif
+}
+
+namespace {
+
+KilledRun traceWrites(const RunOptions& options, const std::string& pathPart, int nth, int signal,
+                      int errorNumber, int asUser) {
   std::vector<std::string> environmentText;
   if (!options.drive.empty()) environmentText.push_back("TALLYUP_DRIVE=" + options.drive);
   environmentText.insert(environmentText.end(), options.environment.begin(),
@@ -42,6 +91,8 @@ KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, in
   if (child == 0) {
     setsid();
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+    const rlimit noCore = {0, 0};  // the signals that dump core leave none
+    setrlimit(RLIMIT_CORE, &noCore);
     int devNull = open("/dev/null", O_RDWR);
     for (int stream = 0; stream <= 2; ++stream) dup2(devNull, stream);
     if (asUser >= 0 && (setgroups(0, nullptr) != 0 || setresgid(asUser, asUser, asUser) != 0 ||
@@ -62,7 +113,8 @@ KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, in
   ptrace(PTRACE_SETOPTIONS, child, nullptr,
          PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
   int seen = 0;
-  int pass = 0;  // the signal handed on to the process at its next start
+  bool failing = false;  // the skipped write's exit is next
+  int pass = 0;          // the signal handed on to the process at its next start
   for (;;) {
     ptrace(PTRACE_SYSCALL, child, nullptr, pass);
     pass = 0;
@@ -76,11 +128,16 @@ KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, in
     int stop = WSTOPSIG(status);
     if (stop == (SIGTRAP | 0x80)) {
       __ptrace_syscall_info info{};
-      if (ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) > 0 &&
-          info.op == PTRACE_SYSCALL_INFO_ENTRY &&
-          (info.entry.nr == SYS_write || info.entry.nr == SYS_pwrite64) &&
-          pathOf(child, info.entry.args[0]).find(pathPart) != std::string::npos && ++seen == nth) {
-        kill(child, signal);
+      const bool known = ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) > 0;
+      if (known && failing && info.op == PTRACE_SYSCALL_INFO_EXIT) {
+        setSyscallResult(child, -errorNumber);
+        failing = false;
+      } else if (known && info.op == PTRACE_SYSCALL_INFO_ENTRY &&
+                 (info.entry.nr == SYS_write || info.entry.nr == SYS_pwrite64) &&
+                 pathOf(child, info.entry.args[0]).find(pathPart) != std::string::npos &&
+                 ++seen == nth) {
+        if (signal != 0) kill(child, signal);
+        if (signal == 0) failing = skipSyscall(child);
         outcome.killed = true;
       }
     } else if (stop != SIGTRAP && stop != SIGSTOP) {
@@ -90,4 +147,5 @@ KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, in
   return outcome;
 }
 
+}  // namespace
 }  // namespace testing_support

@@ -26,4 +26,10 @@ struct KilledRun {
 KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth,
                       int signal = 9, int asUser = -1);
 
+/// As killAtWrite, but the `nth` write fails with `errorNumber` (EIO, ENOSPC
+/// ...) instead of being made; `killed` says the write was met. On a host
+/// whose registers the tracer cannot set, `traced` is false.
+KilledRun failAtWrite(const RunOptions& options, const std::string& pathPart, int nth,
+                      int errorNumber, int asUser = -1);
+
 }  // namespace testing_support

@@ -5,10 +5,13 @@
 // Where a rename could not keep the file what it was (its directory is not
 // writable, it has other hard links, or it belongs to another user whom the
 // program cannot give the new file to) the file is written in place instead.
-// An in-place file is never left cut short: its bytes are kept in a buffer
-// until the close, the room for them is reserved on the disk as they come (a
-// full disk is found before anything of the old file is cut), and from the
-// first byte written to the close the signals that end the run are held.
+// An in-place file is always the old one or the whole new one: its bytes are
+// kept in a buffer until the close, the room for them is reserved on the disk
+// as they come (a full disk is found before anything of the old file is
+// cut), the old bytes they cover are read aside, and then the new ones go
+// over them in one write; when that write or the cut after it fails, the old
+// bytes are put back and the file cut to its old size. From the first byte
+// written to the close every signal that can be held waits.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -105,6 +108,7 @@ void directoryOf(const char* path, char* directory) {
 // and how much room is reserved for it so far.
 constexpr std::uint32_t kInPlaceRoom = 65536;
 unsigned char inPlaceBytes[kInPlaceRoom];
+unsigned char inPlaceOldBytes[kInPlaceRoom];  // the old bytes the new ones cover
 std::uint32_t inPlaceUsed = 0;
 off_t inPlaceOldSize = 0;
 off_t inPlaceReserved = 0;
@@ -112,6 +116,7 @@ off_t inPlaceReserved = 0;
 // full disk does, before the old bytes are touched.
 off_t inPlaceLimit = 0;
 bool reservingWorks = true;
+bool inPlaceReadable = true;  // its old bytes can be read aside
 // Past the buffer's room the bytes go straight to the file, signals held.
 bool inPlaceStreaming = false;
 off_t inPlaceWritten = 0;
@@ -120,7 +125,13 @@ std::uint16_t openInPlace(OutputFile* file) {
   file->inPlace = true;
   file->tempPath[0] = '\0';
   // Not cut at the open: the old bytes stay until the new ones are all there.
-  int fd = open(file->finalPath, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  // Read as well, to put them back after a failed write; a file that may only
+  // be written can only be cut back to its old size.
+  int fd = open(file->finalPath, O_RDWR | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  inPlaceReadable = fd >= 0;
+  if (fd < 0 && errno == EACCES) {
+    fd = open(file->finalPath, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  }
   if (fd < 0) return dosErrorFromErrno(errno, Transfer::kNone);
   struct stat info;
   inPlaceOldSize = fstat(fd, &info) == 0 ? info.st_size : 0;
@@ -172,22 +183,49 @@ std::uint16_t reserveInPlace(int fd, off_t size) {
   return kDosOk;
 }
 
-// The kept bytes over the old ones, the part past the old end first: when
-// that fails, the file is cut back to its old size and holds its old bytes.
+// Reads `count` bytes from the start into `bytes`, or the DOS error.
+std::uint16_t readAllAt(int fd, unsigned char* bytes, std::size_t count) {
+  off_t offset = 0;
+  while (count > 0) {
+    ssize_t got = pread(fd, bytes, count, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return dosErrorFromErrno(errno, Transfer::kRead);
+    if (got == 0) return kDosShortRead;
+    bytes += got;
+    count -= static_cast<std::size_t>(got);
+    offset += got;
+  }
+  return kDosOk;
+}
+
+// The kept bytes over the old ones, the file cut to their size; on any
+// failure the old bytes are put back and the file cut to its old size. Where
+// the host cannot reserve room, the part past the old end is written first,
+// which reserves it.
 std::uint16_t replaceInPlace(int fd) {
   const off_t kept = inPlaceUsed;
-  if (kept > inPlaceOldSize) {
-    std::uint16_t error =
-        writeAllAt(fd, inPlaceBytes + inPlaceOldSize,
-                   static_cast<std::size_t>(kept - inPlaceOldSize), inPlaceOldSize);
-    if (error != kDosOk) {
-      // The write's error is the one reported, whether the cut works or not.
-      [[maybe_unused]] int cut = ftruncate(fd, inPlaceOldSize);
-      return error;
-    }
+  const off_t covered = !inPlaceReadable ? 0 : kept < inPlaceOldSize ? kept : inPlaceOldSize;
+  if (std::uint16_t error = readAllAt(fd, inPlaceOldBytes, static_cast<std::size_t>(covered))) {
+    return error;  // nothing written yet
   }
-  const off_t head = kept < inPlaceOldSize ? kept : inPlaceOldSize;
-  return writeAllAt(fd, inPlaceBytes, static_cast<std::size_t>(head), 0);
+  std::uint16_t error = kDosOk;
+  off_t head = kept;
+  if (!reservingWorks && kept > inPlaceOldSize) {
+    error = writeAllAt(fd, inPlaceBytes + inPlaceOldSize,
+                       static_cast<std::size_t>(kept - inPlaceOldSize), inPlaceOldSize);
+    head = covered;
+  }
+  if (error == kDosOk) error = writeAllAt(fd, inPlaceBytes, static_cast<std::size_t>(head), 0);
+  if (error == kDosOk && !inPlaceStreaming && kept < inPlaceOldSize && ftruncate(fd, kept) != 0) {
+    error = dosErrorFromErrno(errno, Transfer::kWrite);
+  }
+  if (error != kDosOk) {
+    // The write's error is the one reported, whether the mend works or not.
+    [[maybe_unused]] std::uint16_t mended =
+        writeAllAt(fd, inPlaceOldBytes, static_cast<std::size_t>(covered), 0);
+    [[maybe_unused]] int cut = ftruncate(fd, inPlaceOldSize);
+  }
+  return error;
 }
 
 // A write in place: kept in the buffer while it has room; past it, the
@@ -200,7 +238,7 @@ std::uint16_t writeInPlace(OutputFile* file, const void* bytes, std::uint32_t co
     return reserveInPlace(fd, inPlaceUsed);
   }
   if (!inPlaceStreaming) {
-    holdEndingSignals();
+    holdAllSignals();
     inPlaceStreaming = true;
     if (std::uint16_t error = replaceInPlace(fd)) return error;
     inPlaceWritten = inPlaceUsed;
@@ -212,13 +250,12 @@ std::uint16_t writeInPlace(OutputFile* file, const void* bytes, std::uint32_t co
 }
 
 // The close of a file written in place: its new bytes all there, the old
-// ones past them cut, with the ending signals held from the first byte.
+// ones past them cut, with every signal held from the first byte.
 std::uint16_t finishInPlace(OutputFile* file) {
   int fd = static_cast<int>(file->handle);
-  if (!inPlaceStreaming) holdEndingSignals();
+  holdAllSignals();
   std::uint16_t error = inPlaceStreaming ? kDosOk : replaceInPlace(fd);
-  const off_t size = inPlaceStreaming ? inPlaceWritten : inPlaceUsed;
-  if (error == kDosOk && ftruncate(fd, size) != 0) {
+  if (error == kDosOk && inPlaceStreaming && ftruncate(fd, inPlaceWritten) != 0) {
     error = dosErrorFromErrno(errno, Transfer::kWrite);
   }
   if (close(fd) != 0 && error == kDosOk && errno != EINTR) {
@@ -226,7 +263,7 @@ std::uint16_t finishInPlace(OutputFile* file) {
   }
   file->handle = kNoHandle;
   inPlaceStreaming = false;
-  letEndingSignalsThrough();
+  letSignalsThrough();
   return error;
 }
 
@@ -371,7 +408,7 @@ void abandonOutput(OutputFile* file) {
   }
   if (file->inPlace && inPlaceStreaming) {
     inPlaceStreaming = false;
-    letEndingSignalsThrough();
+    letSignalsThrough();
   }
   if (!file->inPlace && file->tempPath[0] != '\0') {
     unlink(file->tempPath);

@@ -1,10 +1,10 @@
-// Signals from outside the run. Ended (SIGTERM, SIGHUP, SIGQUIT) at any
-// moment, also while the command interpreter runs, the run does at once what
-// its exit path does, short of a last render: the terminal's colour state,
-// cursor and modes back, its temporaries removed; then it ends by that same
-// signal, so its caller sees why. Stopped (SIGTSTP, SIGTTIN, SIGTTOU) it gives
-// the terminal back first; continued (SIGCONT) it takes it again and the next
-// render draws the whole screen. SIGPIPE and SIGXFSZ are ignored: the write
+// Signals from outside the run. Ended (SIGTERM, SIGHUP, SIGQUIT, or any other
+// signal whose default is to end the process: SIGUSR1, SIGALRM, SIGXCPU, a
+// real-time signal...) at any moment, also while the command interpreter runs, the run does at once
+// what its exit path does, short of a last render: the terminal's colour state, cursor and modes
+// back, its temporaries removed; then it ends by that same signal, so its caller sees why. Stopped
+// (SIGTSTP, SIGTTIN, SIGTTOU) it gives the terminal back first; continued (SIGCONT) it takes it
+// again and the next render draws the whole screen. SIGPIPE and SIGXFSZ are ignored: the write
 // fails with its error and the run ends as for any failed write.
 //
 // The handlers do only what is safe in a signal handler, and each runs with
@@ -25,7 +25,23 @@
 namespace platform {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT};
+// The break key (SIGINT) has its own handler; the faults a program causes
+// itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP) keep theirs.
+constexpr int kEndingSignals[] = {
+    SIGTERM,   SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS,
+#if defined(SIGIO)
+    SIGIO,
+#endif
+#if defined(SIGPWR)
+    SIGPWR,
+#endif
+#if defined(SIGSTKFLT)
+    SIGSTKFLT,
+#endif
+#if defined(SIGLOST)
+    SIGLOST,
+#endif
+};
 constexpr int kStoppingSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr int kIgnoredSignals[] = {SIGPIPE, SIGXFSZ};
 
@@ -37,11 +53,21 @@ volatile sig_atomic_t closing = 0;
 
 bool isRunProcess() { return getpid() == runProcess; }
 
+// Every signal that ends the run: the fixed ones and the real-time ones.
+sigset_t endingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndingSignals) sigaddset(&set, signal);
+#if defined(SIGRTMIN)
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+#endif
+  return set;
+}
+
 void setHandling(int signal, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  for (int held : kEndingSignals) sigaddset(&action.sa_mask, held);
+  action.sa_mask = endingSet();
   for (int held : kStoppingSignals) sigaddset(&action.sa_mask, held);
   sigaddset(&action.sa_mask, SIGCONT);
   sigaddset(&action.sa_mask, SIGINT);
@@ -79,31 +105,31 @@ bool ignoredNow(int signal) {
   return sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
-sigset_t endingSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kEndingSignals) sigaddset(&set, signal);
-  return set;
-}
+sigset_t maskBeforeHold;
+bool holding = false;
 
 }  // namespace
 
-void holdEndingSignals() {
-  const sigset_t set = endingSet();
-  sigprocmask(SIG_BLOCK, &set, nullptr);
+void holdAllSignals() {
+  if (holding) return;
+  sigset_t all;
+  sigfillset(&all);
+  holding = sigprocmask(SIG_BLOCK, &all, &maskBeforeHold) == 0;
 }
 
-void letEndingSignalsThrough() {
-  const sigset_t set = endingSet();
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+void letSignalsThrough() {
+  if (!holding) return;
+  holding = false;
+  sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 
 void takeOverOutsideSignals() {
   recordStartState();
   runProcess = getpid();
   // A signal ignored at start (nohup, a scheduler) stays ignored.
-  for (int signal : kEndingSignals) {
-    if (!ignoredNow(signal)) setHandling(signal, onEnd);
+  const sigset_t ending = endingSet();
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&ending, signal) == 1 && !ignoredNow(signal)) setHandling(signal, onEnd);
   }
   for (int signal : kStoppingSignals) {
     if (!ignoredNow(signal)) setHandling(signal, onStop);

@@ -15,12 +15,12 @@ void releaseScreenNow();
 /// lost, so the next render draws it whole.
 void retakeScreenNow(bool takeModes);
 
-/// Holds the signals that end the run (terminate, hang-up, quit) until
-/// letEndingSignalsThrough: one that arrives meanwhile waits, then acts. For
-/// a write that must not be cut.
-void holdEndingSignals();
+/// Holds every signal that can be held until letSignalsThrough: one that
+/// arrives meanwhile waits, then acts. For a write that must not be cut.
+void holdAllSignals();
 
-/// Lets the held signals through; one that came meanwhile acts now.
-void letEndingSignalsThrough();
+/// Puts back the signal mask from before holdAllSignals; a signal that came
+/// meanwhile acts now.
+void letSignalsThrough();
 
 }  // namespace platform
