@@ -52,6 +52,11 @@ void setVariable(const char* name, const std::string& value);
 /// and start-up lines of its own).
 void removeVariablesStartingWith(const char* prefix);
 
+/// Writes a line (its end included) to standard error; a reader that takes
+/// no more (a full pipe, a stopped one) costs the line after a short wait,
+/// never the run.
+void writeErrorLine(const std::string& line);
+
 /// The names in a folder (none when it cannot be read).
 std::vector<std::string> folderNames(const std::string& folder);
 

@@ -48,7 +48,7 @@ constexpr char kDefaultSettings[] =
 std::string privateFolder;
 
 int fail(int status, const std::string& message) {
-  std::fprintf(stderr, "tallyup-dosbox: %s\n", message.c_str());
+  writeErrorLine("tallyup-dosbox: " + message + "\n");
   removePrivateFolder(privateFolder);
   return status;
 }
@@ -169,8 +169,8 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
     }
     BoardConf board = splitBoardConf(boardText, run->driveLetter);
     for (const DroppedLine& dropped : board.dropped) {
-      std::fprintf(stderr, "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"%s\" (%s)\n",
-                   shown(dropped.line).c_str(), dropped.reason.c_str());
+      writeErrorLine("tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"" + shown(dropped.line) +
+                     "\" (" + dropped.reason + ")\n");
     }
     *settingsText += board.settings;
     run->boardLines = board.startLines;

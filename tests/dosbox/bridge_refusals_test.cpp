@@ -263,4 +263,22 @@ TEST(BridgeVersion, PrintsThePackagesVersionAndEndsWell) {
   EXPECT_EQ(result.standardError, "");
 }
 
+// A standard error nobody reads any more (a full pipe) costs the bridge its
+// line after a short wait, never its end: tallyup holds the board meanwhile.
+TEST(BridgeRefusals, AFullPipeOnStandardErrorCostsTheLineNotTheRun) {
+  DosboxBoard b;
+  auto start = std::chrono::steady_clock::now();
+  auto result = runTallyup({.arguments = {"/C", "qzcomp"},
+                            .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
+                            .currentDirectory = b.outer.path(),  // outside the drive: a line
+                            .program = bridgeBinary(),
+                            .timeoutSeconds = 20,
+                            .errorToFullPipe = true});
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_TRUE(b.leftInTmp().empty());
+}
+
 }  // namespace

@@ -196,4 +196,40 @@ TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
   EXPECT_TRUE(readInterpreterLog(scratch.at("second.log")).empty());
 }
 
+// A run whose standard error nobody reads any more (a full pipe) costs its
+// lines, never its end or the board: it ends soon with its error, and a run
+// started meanwhile does not wait for it.
+TEST(LockWait, AFullPipeOnStandardErrorHoldsNeitherTheRunNorTheBoard) {
+  TempDrive drive, scratch;
+  board::writeBoard(drive.path(), oneFileBoard());
+  const std::string ascii = drive.at("vandor/english/graphics/tallyup.asc");
+  board::writeFile(ascii, {'o', 'l', 'd'});
+  chmod(ascii.c_str(), 0444);  // the run fails at its create, with a line
+  RunResult stuck;
+  const auto started = Clock::now();
+  std::thread failing([&] {
+    stuck = runTallyup(
+        {.drive = drive.path(),
+         .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + scratch.at("stuck.log")},
+         .timeoutSeconds = 20,
+         .errorToFullPipe = true});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const auto nextStarted = Clock::now();
+  RunResult next =
+      runTallyup({.drive = drive.path(),
+                  .environment = {"COMSPEC=" + fakeInterpreter(),
+                                  "FAKE_LOG=" + scratch.at("next.log"), "TALLYUP_LOCK_TIMEOUT=5"},
+                  .timeoutSeconds = 20});
+  const auto nextTook = Clock::now() - nextStarted;
+  failing.join();
+  const auto stuckTook = Clock::now() - started;
+  EXPECT_FALSE(stuck.timedOut) << "the run hung on its standard error";
+  EXPECT_EQ(stuck.exitCode, 5);
+  EXPECT_EQ(stuck.standardOutput, "Runtime error 005 at 0031:0001.\r\n");
+  EXPECT_LT(stuckTook, std::chrono::milliseconds(3000));
+  EXPECT_EQ(next.exitCode, 5) << "the next run failed otherwise than at the same bulletin";
+  EXPECT_LT(nextTook, std::chrono::milliseconds(3000)) << "the next run waited for the board";
+}
+
 }  // namespace

@@ -71,6 +71,19 @@ RunResult runTallyup(const RunOptions& options) {
     throw std::runtime_error("pipe");
   }
   close(gone[0]);  // the reader is gone before the program starts
+  int full[2] = {-1, -1};
+  if (options.errorToFullPipe) {
+    if (pipe2(full, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    // Filled to the last byte, then blocking again, as a reader that stopped
+    // leaves it; its reading end stays open and unread.
+    fcntl(full[1], F_SETFL, O_NONBLOCK);
+    const char chunk[512] = {};
+    while (write(full[1], chunk, sizeof chunk) > 0 || errno == EINTR) {
+    }
+    while (write(full[1], chunk, 1) > 0 || errno == EINTR) {
+    }
+    fcntl(full[1], F_SETFL, 0);
+  }
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork");
   if (child == 0) {
@@ -82,7 +95,7 @@ RunResult runTallyup(const RunOptions& options) {
     int devNull = open("/dev/null", O_RDONLY);
     dup2(devNull, 0);
     dup2(options.outputToClosedPipe ? gone[1] : out[1], 1);
-    dup2(err[1], 2);
+    dup2(options.errorToFullPipe ? full[1] : err[1], 2);
     for (int stream : options.closedStreams) close(stream);
     if (!options.currentDirectory.empty() && chdir(options.currentDirectory.c_str()) != 0) {
       _exit(127);
@@ -93,6 +106,7 @@ RunResult runTallyup(const RunOptions& options) {
   close(out[1]);
   close(err[1]);
   close(gone[1]);
+  if (full[1] >= 0) close(full[1]);
   if (options.startedProcess != nullptr) *options.startedProcess = child;
 
   RunResult result;
@@ -128,6 +142,7 @@ RunResult runTallyup(const RunOptions& options) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  if (full[0] >= 0) close(full[0]);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;

@@ -18,6 +18,7 @@ struct RunOptions {
   std::atomic<int>* startedProcess = nullptr;  ///< if set, gets the process id once started
   int timeoutSeconds = 120;
   bool outputToClosedPipe = false;  ///< standard output a pipe nobody reads any more
+  bool errorToFullPipe = false;     ///< standard error a pipe already full, never read
 };
 
 struct RunResult {

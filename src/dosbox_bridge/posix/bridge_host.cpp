@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "dosbox_bridge/host_text.h"
+#include "platform/posix/bounded_write.h"
 #include "platform/posix/drive_setting.h"
 
 extern char** environ;
@@ -141,5 +142,9 @@ EntryKind entryKind(const std::string& path) {
 }
 
 bool removeName(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+void writeErrorLine(const std::string& line) {
+  platform::writeWithinTime(2, line.data(), line.size());
+}
 
 }  // namespace dosbox_bridge

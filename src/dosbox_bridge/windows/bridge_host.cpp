@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -250,6 +251,12 @@ EntryKind entryKind(const std::string& path) {
   if (!known) return EntryKind::kNone;
   return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::kFolder
                                                                  : EntryKind::kFile;
+}
+
+// The console or a file: a Windows reader does not hold a write back.
+void writeErrorLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
 }
 
 bool removeName(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/platform.h"
+#include "platform/posix/bounded_write.h"
 
 namespace platform {
 
@@ -32,15 +33,8 @@ bool standardErrorIsScreen() {
   return session != -1 && session == getsid(0);
 }
 
-void writeStandardError(const void* bytes, std::size_t count) {
-  const char* at = static_cast<const char*>(bytes);
-  while (count > 0) {
-    ssize_t written = write(2, at, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    at += written;
-    count -= static_cast<std::size_t>(written);
-  }
-}
+// A reader that takes no more (a full pipe, a stopped one) costs the line,
+// never the run.
+void writeStandardError(const void* bytes, std::size_t count) { writeWithinTime(2, bytes, count); }
 
 }  // namespace platform
