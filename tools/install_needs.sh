@@ -25,6 +25,8 @@ clang                       tests       command clang++
 lintian                     tests       command lintian
 systemd                     tests       command systemd-analyze
 strace                      tests       command strace
+acl                         tests       command setfacl
+attr                        tests       command setfattr
 g++-i686-linux-gnu          tests       command i686-linux-gnu-g++
 g++-s390x-linux-gnu         tests       command s390x-linux-gnu-g++
 g++-arm-linux-gnueabihf     tests       command arm-linux-gnueabihf-g++

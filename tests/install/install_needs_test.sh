@@ -66,7 +66,7 @@ run "$work/nosudo" other demo
 # file this machine may have; the libFuzzer runtime's own package, where the
 # release has one, is looked up with apt-cache, absent here).
 run "$work/nosudo" other tests
-grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang lintian systemd strace g\+\+-i686-linux-gnu g\+\+-s390x-linux-gnu g\+\+-arm-linux-gnueabihf qemu-user( libc6-i386)?$' \
+grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang lintian systemd strace acl attr g\+\+-i686-linux-gnu g\+\+-s390x-linux-gnu g\+\+-arm-linux-gnueabihf qemu-user( libc6-i386)?$' \
   "$work/err" || fail "the test profile: $(cat "$work/err")"
 
 run "$work/all:$work/nosudo" other demo

@@ -18,6 +18,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -305,10 +308,47 @@ std::uint16_t createTemporary(OutputFile* file) {
   return kDosOk;
 }
 
+#if defined(__linux__)
+// The old file's extended attributes, its ACL among them
+// (system.posix_acl_access), onto the temporary: false when one cannot be
+// given (a name this user may not set, more than the buffers hold).
+bool copyAttributes(const char* from, int to) {
+  static char names[8192];
+  static char ownNames[8192];
+  static char value[65536];
+  static char present[65536];
+  ssize_t listed = listxattr(from, names, sizeof names);
+  if (listed < 0 && errno != ENOTSUP) return false;
+  if (listed < 0) listed = 0;  // no attributes there at all
+  // What the temporary got that the old file lacks (an ACL from the folder's
+  // default one) goes.
+  ssize_t own = flistxattr(to, ownNames, sizeof ownNames);
+  for (ssize_t at = 0; at < own; at += static_cast<ssize_t>(std::strlen(ownNames + at)) + 1) {
+    const char* name = ownNames + at;
+    if (getxattr(from, name, nullptr, 0) < 0 && errno == ENODATA && fremovexattr(to, name) != 0) {
+      return false;
+    }
+  }
+  for (ssize_t at = 0; at < listed; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    const char* name = names + at;
+    ssize_t size = getxattr(from, name, value, sizeof value);
+    if (size < 0) return false;
+    // One the temporary has already (a security label) needs no setting.
+    ssize_t has = fgetxattr(to, name, present, sizeof present);
+    if (has == size && std::memcmp(present, value, static_cast<std::size_t>(size)) == 0) continue;
+    if (fsetxattr(to, name, value, static_cast<std::size_t>(size), 0) != 0) return false;
+  }
+  return true;
+}
+#else
+bool copyAttributes(const char*, int) { return true; }
+#endif
+
 // Gives the temporary the owner and mode of the file it replaces (`existing`,
-// null for a new file). The new file must belong to whoever owned the old one;
-// where it cannot (another user's file, written by someone who is not root),
-// the file is written in place.
+// null for a new file), and its ACL and other extended attributes. The new
+// file must belong to whoever owned the old one and keep who may read it;
+// where it cannot (another user's file, written by someone who is not root;
+// an attribute this user may not set), the file is written in place.
 std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing) {
   if (existing == nullptr) return kDosOk;
   int fd = static_cast<int>(file->handle);
@@ -321,6 +361,10 @@ std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing
     std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
     abandonOutput(file);
     return error;
+  }
+  if (!copyAttributes(file->finalPath, fd)) {
+    abandonOutput(file);
+    return openInPlace(file);
   }
   return kDosOk;
 }
