@@ -37,12 +37,40 @@ std::string trimmed(const std::string& line) {
 
 constexpr char kStartSection[] = "autoexec";
 
+// DOSBox expands a set or path line's %NAME% references into a buffer of
+// 4,096 bytes without a bound; a line whose expansion could pass it ends
+// DOSBox. What one value can hold is bounded by the longest expansion kept
+// so far, starting from DOSBox's own variables (PATH, COMSPEC, BLASTER...).
+constexpr std::size_t kExpansionRoom = 4000;
+constexpr std::size_t kLongestOwnValue = 128;
+
+// The command word of a kept line, "set" or "path", decides whether DOSBox
+// expands it.
+bool expands(const std::string& line) {
+  std::size_t at = line.find_first_not_of("@ ");
+  if (at == std::string::npos) return false;
+  std::string word;
+  for (; at < line.size() && ::text::isAsciiLetter(line[at]); ++at) {
+    word += ::text::asciiLower(line[at]);
+  }
+  return word == "set" || word == "path";
+}
+
+// The most bytes the line can expand to when no value is longer than
+// `longestValue`: each pair of % a reference, replaced by a whole value.
+std::size_t expansionBound(const std::string& line, std::size_t longestValue) {
+  std::size_t percents = 0;
+  for (char c : line) percents += c == '%' ? 1 : 0;
+  return line.size() + percents / 2 * longestValue;
+}
+
 }  // namespace
 
 BoardConf splitBoardConf(const std::string& text, char ownLetter) {
   BoardConf conf;
   const char* section = nullptr;     // none before the first known header
   const char* lastHeader = nullptr;  // the header last written into conf.settings
+  std::size_t longestValue = kLongestOwnValue;
   std::size_t at = 0;
   while (at < text.size()) {
     // Lines end at LF only, as std::getline reads them.
@@ -68,6 +96,14 @@ BoardConf splitBoardConf(const std::string& text, char ownLetter) {
     if (!verdict.kept) {
       conf.dropped.push_back({line, verdict.reason});
       continue;
+    }
+    if (expands(line)) {
+      const std::size_t bound = expansionBound(line, longestValue);
+      if (bound > kExpansionRoom) {
+        conf.dropped.push_back({line, "its variables could expand past DOSBox's 4096-byte line"});
+        continue;
+      }
+      if (bound > longestValue) longestValue = bound;
     }
     conf.startLines.push_back(line);
     conf.mountedLetters.insert(conf.mountedLetters.end(), verdict.letters.begin(),

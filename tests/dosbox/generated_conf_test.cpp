@@ -53,6 +53,29 @@ TEST(BoardConf, KeepsSettingsAndOnlyTheMountPathAndSetLinesOfItsStartUp) {
                                                "mountain", "board.bat", "exit"}));
 }
 
+// A set or path line whose variables could expand past DOSBox's 4,096-byte
+// line is dropped; one that extends the path as boards do stays.
+TEST(BoardConf, DropsASetOrPathLineThatCouldExpandPastDosboxsLine) {
+  const std::string thousand(1000, 'b');
+  BoardConf conf = splitBoardConf(
+      "[autoexec]\n"
+      "path %PATH%;E:\\\n"
+      "set B=" +
+          thousand +
+          "\n"
+          "set A=%%B%%%%B%%%%B%%%%B%%%%B%%\n"
+          "set C=%B%%B%%B%\n"
+          "PATH=%C%;%B%\n"
+          "mount d /x\n",
+      'C');
+  EXPECT_EQ(conf.startLines, (std::vector<std::string>{"path %PATH%;E:\\", "set B=" + thousand,
+                                                       "set C=%B%%B%%B%", "mount d /x"}));
+  ASSERT_EQ(conf.dropped.size(), 2u);
+  EXPECT_EQ(conf.dropped[0].line, "set A=%%B%%%%B%%%%B%%%%B%%%%B%%");
+  EXPECT_EQ(conf.dropped[0].reason, "its variables could expand past DOSBox's 4096-byte line");
+  EXPECT_EQ(conf.dropped[1].line, "PATH=%C%;%B%");
+}
+
 // The reader follows DOSBox's: trimming (form feeds too), headers matched in
 // any case up to their ']', unknown sections leaving the current one as it
 // was, comment lines, lines broken at LF only.

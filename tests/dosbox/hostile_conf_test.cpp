@@ -132,6 +132,9 @@ TEST(HostileConf, NoStartUpLineGetsPastTheBridge) {
        "[autoexec]\nmount e <OUT>\nz:\\mount.com e: > E:\\M.TXT\n"
        "E:\\X.BAT\nconfig -set cpu cycles=max\n"},
       {"a variable as the letter", "[autoexec]\nset L=c\nmount %L% <OUT>\n"},
+      {"a set line that expands past DOSBox's line",
+       "[autoexec]\nmount e <OUT>\nset B=" + std::string(1000, 'b') +
+           "\nset A=%%B%%%%B%%%%B%%%%B%%%%B%%\nset C=%A%%A%\n"},
       {"settings that would undo the forced ones",
        "[serial]\nserial1=nullmodem port:2323\n"
        "[ipx]\nipx=true\n[autoexec]\nmount e <OUT>\n"},
