@@ -68,6 +68,17 @@ EntryKind entryKind(const std::string& path);
 /// Removes the name itself (a link, never its target); false when it cannot.
 bool removeName(const std::string& path);
 
+/// The names in the folder the bridge was started in, read through a handle
+/// on the folder itself (none when it cannot be read).
+std::vector<std::string> startFolderNames();
+
+/// What a name in that folder is, as DOSBox's file search sees it.
+EntryKind startFolderEntryKind(const std::string& name);
+
+/// Removes a name in that folder (a link, never its target), through the
+/// handle, never a path; false when it cannot.
+bool removeFromStartFolder(const std::string& name);
+
 /// The folder that new temporaries go below: $TMPDIR when it is an absolute,
 /// plain path (isPlainHostPath), the host's usual one otherwise.
 std::string temporaryRoot();

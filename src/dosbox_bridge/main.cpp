@@ -288,7 +288,7 @@ int bridge(int argc, char** argv) {
   if (!settings.refusal.empty()) return fail(kRefused, settings.refusal);
   if (int status = placeRun(settings, &run); status != kGoOn) return status;
   if (std::string name = plainDeleteName(run.commandLine);
-      !name.empty() && deleteAsDosboxDoes(run.hostDirectory, name)) {
+      !name.empty() && deleteAsDosboxDoes(name)) {
     return kCompleted;
   }
   if (std::string twin = commandCaseTwin(run.hostDirectory, run.commandLine); !twin.empty()) {

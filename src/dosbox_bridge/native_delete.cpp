@@ -34,24 +34,14 @@ std::string plainDeleteName(const std::string& commandLine) {
   return words[1];
 }
 
-bool deleteAsDosboxDoes(const std::string& folder, const std::string& name) {
-  std::string found;
-  int twins = 0;
-  for (const std::string& entry : folderNames(folder)) {
-    if (entry == name) {
-      found = entry;
-      twins = 1;
-      break;
-    }
-    if (upperCase(entry) == upperCase(name)) {
-      found = entry;
-      ++twins;
-    }
-  }
-  if (twins > 1) return false;
-  if (twins == 0) return true;
-  std::string path = folder + "/" + found;
-  if (entryKind(path) == EntryKind::kFile) removeName(path);
+bool deleteAsDosboxDoes(const std::string& name) {
+  // DOS's own mapping (an alias such as TALLYU~1.BAT, a name found only in
+  // another case) is DOSBox's to make.
+  if (name.find('~') != std::string::npos) return false;
+  bool exact = false;
+  for (const std::string& entry : startFolderNames()) exact = exact || entry == name;
+  if (!exact) return false;
+  if (startFolderEntryKind(name) == EntryKind::kFile) removeFromStartFolder(name);
   return true;
 }
 

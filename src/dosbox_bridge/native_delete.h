@@ -11,11 +11,13 @@ namespace dosbox_bridge {
 /// any other command line.
 std::string plainDeleteName(const std::string& commandLine);
 
-/// Deletes `name` in `folder` as DOSBox's del does: the entry of that exact
-/// name, else the one entry equal to it but for case; a file or a link to one
-/// (the link itself, never its target) goes, a folder or a dangling link
-/// stays, and nothing found is no error. False when it cannot tell which
-/// entry DOSBox would take (twins differing only in case, none exact).
-bool deleteAsDosboxDoes(const std::string& folder, const std::string& name);
+/// Deletes `name` in the folder the bridge was started in, as DOSBox's del
+/// does, when that folder holds an entry of exactly that name: a file or a
+/// link to one (the link itself, never its target) goes, a folder or a
+/// dangling link stays. It works on the folder itself, not on a path to it,
+/// so a folder renamed meanwhile, or a link put in its place, changes
+/// nothing. False, and nothing done, for a name DOS would have to map (an
+/// alias with '~', no exact match): DOSBox's own del does those.
+bool deleteAsDosboxDoes(const std::string& name);
 
 }  // namespace dosbox_bridge

@@ -41,33 +41,37 @@ std::map<std::string, std::string> contents(const std::string& folder) {
 
 struct DeleteCase {
   const char* what;
-  bool goes;  // whether the name is gone afterwards
+  bool goes;    // whether the name is gone afterwards
+  bool native;  // whether the bridge does it without DOSBox
   std::function<void(const std::string& qzdraw, const std::string& outside)> make;
+  const char* name = "tallyup.bat";  // as the command line gives it
 };
 
 TEST(NativeDelete, DoesWhatDosboxsDelDoes) {
   auto file = [](const std::string& path) { std::ofstream(path) << "x"; };
   const std::vector<DeleteCase> cases = {
-      {"the exact name", true, [&](auto q, auto) { file(q + "/tallyup.bat"); }},
-      {"capitals", true, [&](auto q, auto) { file(q + "/TALLYUP.BAT"); }},
-      {"mixed case", true, [&](auto q, auto) { file(q + "/TallyUp.Bat"); }},
-      {"a read-only file", true,
+      {"the exact name", true, true, [&](auto q, auto) { file(q + "/tallyup.bat"); }},
+      {"capitals", true, false, [&](auto q, auto) { file(q + "/TALLYUP.BAT"); }},
+      {"mixed case", true, false, [&](auto q, auto) { file(q + "/TallyUp.Bat"); }},
+      {"an alias for a long name", true, false,
+       [&](auto q, auto) { file(q + "/tallyup-long-name.bat"); }, "TALLYU~1.BAT"},
+      {"a read-only file", true, true,
        [&](auto q, auto) {
          file(q + "/tallyup.bat");
          chmod((q + "/tallyup.bat").c_str(), 0444);
        }},
-      {"a link to a file outside", true,
+      {"a link to a file outside", true, true,
        [&](auto q, auto o) {
          file(o + "/target.txt");
          fs::create_symlink(o + "/target.txt", q + "/tallyup.bat");
        }},
-      {"a link to a folder outside", false,
+      {"a link to a folder outside", false, true,
        [&](auto q, auto o) { fs::create_symlink(o, q + "/tallyup.bat"); }},
-      {"a dangling link", false,
+      {"a dangling link", false, true,
        [&](auto q, auto o) { fs::create_symlink(o + "/none.txt", q + "/tallyup.bat"); }},
-      {"a folder of that name", false,
+      {"a folder of that name", false, true,
        [&](auto q, auto) { fs::create_directory(q + "/tallyup.bat"); }},
-      {"nothing there", false, [&](auto, auto) {}},
+      {"nothing there", false, false, [&](auto, auto) {}},
   };
   // Each case twice: [0] for the bridge's own delete, [1] for DOSBox's.
   std::vector<std::unique_ptr<DosboxBoard>> boards;
@@ -78,7 +82,7 @@ TEST(NativeDelete, DoesWhatDosboxsDelDoes) {
       const DosboxBoard& b = *boards.back();
       fs::create_directory(b.outer.at("outside"));
       c.make(b.onDrive("vandor/qzdraw"), b.outer.at("outside"));
-      calls.push_back({.arguments = {"/C", command, "tallyup.bat", ">", "nul"},
+      calls.push_back({.arguments = {"/C", command, c.name, ">", "nul"},
                        .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
                        .currentDirectory = b.onDrive("vandor/qzdraw"),
                        .program = bridgeBinary(),
@@ -94,7 +98,8 @@ TEST(NativeDelete, DoesWhatDosboxsDelDoes) {
     EXPECT_TRUE(exists(dosbox.outer.at("dosbox.log"))) << what << ": DOSBox did not run";
     EXPECT_EQ(ownResult.exitCode, 0) << what;
     EXPECT_EQ(ownResult.standardOutput + ownResult.standardError, "") << what;
-    EXPECT_FALSE(exists(own.outer.at("dosbox.log"))) << what << ": DOSBox was started";
+    EXPECT_EQ(exists(own.outer.at("dosbox.log")), !cases[i].native)
+        << what << (cases[i].native ? ": DOSBox was started" : ": DOSBox was not asked");
     // Paths differ only by the board's own folder.
     auto relative = [](std::map<std::string, std::string> found, const DosboxBoard& b) {
       for (auto& [name, kind] : found) {
@@ -112,7 +117,7 @@ TEST(NativeDelete, DoesWhatDosboxsDelDoes) {
     for (const auto& [name, kind] : contents(own.onDrive("vandor/qzdraw"))) {
       std::string upper = name;
       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      named = named || upper == "TALLYUP.BAT";
+      named = named || upper == "TALLYUP.BAT" || upper == "TALLYUP-LONG-NAME.BAT";
     }
     EXPECT_EQ(named, !cases[i].goes && std::string(what) != "nothing there") << what;
   }
@@ -126,12 +131,39 @@ TEST(NativeDelete, TwinsDifferingOnlyInCase) {
   const std::string q = b.onDrive("vandor/qzdraw");
   std::ofstream(q + "/tallyup.bat") << "ours";
   std::ofstream(q + "/TALLYUP.BAT") << "theirs";
-  EXPECT_TRUE(dosbox_bridge::deleteAsDosboxDoes(q, "tallyup.bat"));
+  const fs::path before = fs::current_path();
+  fs::current_path(q);  // the bridge works in the folder it was started in
+  EXPECT_TRUE(dosbox_bridge::deleteAsDosboxDoes("tallyup.bat"));
   EXPECT_FALSE(exists(q + "/tallyup.bat"));
   EXPECT_EQ(readFile(q + "/TALLYUP.BAT"), "theirs");
   std::ofstream(q + "/Tallyup.bat") << "third";
-  EXPECT_FALSE(dosbox_bridge::deleteAsDosboxDoes(q, "tallyup.bat"));
+  EXPECT_FALSE(dosbox_bridge::deleteAsDosboxDoes("tallyup.bat"));
   EXPECT_TRUE(exists(q + "/Tallyup.bat") && exists(q + "/TALLYUP.BAT"));
+  fs::current_path(before);
+}
+
+// The folder renamed and a link to another folder put in its place just
+// before the unlink: the file in the folder the bridge was started in goes,
+// never the one the link now leads to.
+TEST(NativeDelete, AFolderSwappedForALinkDuringTheCallLeadsNowhereElse) {
+  DosboxBoard b;
+  const std::string q = b.onDrive("vandor/qzdraw");
+  fs::create_directory(b.outer.at("elsewhere"));
+  std::ofstream(q + "/tallyup.bat") << "ours";
+  std::ofstream(b.outer.at("elsewhere/tallyup.bat")) << "theirs";
+  auto result = runTallyup(
+      {.arguments = {"/C", "del", "tallyup.bat", ">", "nul"},
+       .environment = b.environment({"TALLYUP_DRIVE=" + b.drive(),
+                                     std::string("LD_PRELOAD=") + TALLYUP_SWAP_AT_UNLINK,
+                                     "SWAP_FOLDER=" + q, "SWAP_TARGET=" + b.outer.at("elsewhere"),
+                                     "ASAN_OPTIONS=verify_asan_link_order=0"}),
+       .currentDirectory = q,
+       .program = bridgeBinary(),
+       .timeoutSeconds = 60});
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  ASSERT_TRUE(fs::is_symlink(q)) << "the shim did not swap the folder";
+  EXPECT_EQ(readFile(b.outer.at("elsewhere/tallyup.bat")), "theirs") << "deleted through the link";
+  EXPECT_FALSE(exists(q + ".moved/tallyup.bat")) << "the bridge's own folder kept it";
 }
 
 TEST(NativeDelete, OnlyThePlainCommandLine) {

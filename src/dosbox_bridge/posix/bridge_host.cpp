@@ -143,6 +143,56 @@ EntryKind entryKind(const std::string& path) {
 
 bool removeName(const std::string& path) { return unlink(path.c_str()) == 0; }
 
+namespace {
+
+// The folder the bridge was started in: its current directory, which the
+// bridge never changes, opened as it is (wherever a path to it leads now).
+class StartFolder {
+ public:
+  StartFolder() : fd_(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~StartFolder() {
+    if (fd_ >= 0) close(fd_);
+  }
+  StartFolder(const StartFolder&) = delete;
+  StartFolder& operator=(const StartFolder&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::vector<std::string> startFolderNames() {
+  std::vector<std::string> names;
+  int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = folder < 0 ? nullptr : fdopendir(folder);
+  if (listing == nullptr) {
+    if (folder >= 0) close(folder);
+    return names;
+  }
+  while (const dirent* entry = readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  return names;
+}
+
+EntryKind startFolderEntryKind(const std::string& name) {
+  StartFolder folder;
+  struct stat status;
+  if (name.find('/') != std::string::npos || fstatat(folder.fd(), name.c_str(), &status, 0) != 0) {
+    return EntryKind::kNone;
+  }
+  return S_ISDIR(status.st_mode) ? EntryKind::kFolder : EntryKind::kFile;
+}
+
+bool removeFromStartFolder(const std::string& name) {
+  StartFolder folder;
+  return name.find('/') == std::string::npos && unlinkat(folder.fd(), name.c_str(), 0) == 0;
+}
+
 void writeErrorLine(const std::string& line) {
   platform::writeWithinTime(2, line.data(), line.size());
 }

@@ -253,6 +253,20 @@ EntryKind entryKind(const std::string& path) {
                                                                  : EntryKind::kFile;
 }
 
+// The start folder is the current directory, named relatively: Windows holds
+// a process's current directory open without letting it be renamed or
+// removed, so the names always lead into the folder itself.
+std::vector<std::string> startFolderNames() { return folderNames("."); }
+
+EntryKind startFolderEntryKind(const std::string& name) {
+  if (name.find_first_of("\\/:") != std::string::npos) return EntryKind::kNone;
+  return entryKind(name);
+}
+
+bool removeFromStartFolder(const std::string& name) {
+  return name.find_first_of("\\/:") == std::string::npos && removeName(name);
+}
+
 // The console or a file: a Windows reader does not hold a write back.
 void writeErrorLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stderr);
