@@ -79,6 +79,15 @@ EntryKind startFolderEntryKind(const std::string& name);
 /// handle, never a path; false when it cannot.
 bool removeFromStartFolder(const std::string& name);
 
+/// This process's id, as the names of the bridge's private folders carry it.
+long long processId();
+
+/// Whether a process of that id runs now (another user's counts too).
+bool processAlive(long long id);
+
+/// Whether `path` is a folder itself (no link to one) that this user owns.
+bool isOwnFolder(const std::string& path);
+
 /// The folder that new temporaries go below: $TMPDIR when it is an absolute,
 /// plain path (isPlainHostPath), the host's usual one otherwise.
 std::string temporaryRoot();

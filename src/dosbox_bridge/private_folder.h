@@ -8,7 +8,9 @@
 namespace dosbox_bridge {
 
 /// Makes a new folder of its own below $TMPDIR (or /tmp when that is unset or
-/// not a plain path); "" when it cannot.
+/// not a plain path), its name carrying this process's id
+/// ("tallyup-dosbox.<id>-XXXXXX"); "" when it cannot. The folders there that
+/// bridges killed outright left (this user's, their owner gone) go first.
 std::string makePrivateFolder();
 
 /// The length of the path makePrivateFolder will make, known before it is made.

@@ -87,8 +87,8 @@ TEST(BridgeLifetime, EverySignalThatEndsAProcessEndsDosboxAndRemovesThePrivateFo
 }
 
 // The bridge killed at random moments of its first 10 ms: before, while and
-// after it starts DOSBox. Its private folder may stay (nothing can remove it);
-// no DOSBox may.
+// after it starts DOSBox. Its private folder may stay (until the next bridge
+// removes it); no DOSBox may.
 TEST(BridgeLifetime, ABridgeKilledDuringItsStartLeavesNoDosboxRunning) {
   constexpr int kBridges = 200;
   DosboxBoard b;
@@ -117,6 +117,52 @@ TEST(BridgeLifetime, ABridgeKilledDuringItsStartLeavesNoDosboxRunning) {
   }
   EXPECT_EQ(left, 0) << "of " << kBridges << " bridges";
   killDosboxesUsing(b.tmp());
+}
+
+// Killed outright between 10 and 500 ms, a bridge leaves its private folder,
+// named by its process id; the next bridge removes every such folder whose
+// owner is gone, and its own as it ends.
+TEST(BridgeLifetime, TheNextBridgeRemovesTheFoldersOfBridgesKilledOutright) {
+  DosboxBoard b;
+  std::ofstream(b.onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary) << keyWaitCom();
+  std::vector<std::string> owners;
+  for (int milliseconds : {10, 100, 250, 500}) {
+    std::atomic<int> process{0};
+    std::thread runner([&] {
+      runTallyup({.arguments = {"/C", "qzcomp"},
+                  .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
+                  .currentDirectory = b.onDrive("vandor/qzdraw"),
+                  .program = bridgeBinary(),
+                  .startedProcess = &process,
+                  .timeoutSeconds = 60});
+    });
+    while (process == 0) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    owners.push_back("tallyup-dosbox." + std::to_string(process) + "-");
+    kill(process, SIGKILL);
+    runner.join();
+  }
+  for (int tries = 0; tries < 50 && dosboxProcessesUsing(b.tmp()) != 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  killDosboxesUsing(b.tmp());
+  const std::vector<std::string> left = b.leftInTmp();
+  ASSERT_FALSE(left.empty()) << "no kill left a folder: nothing to sweep";
+  for (const std::string& name : left) {
+    bool named = false;
+    for (const std::string& owner : owners) named = named || name.rfind(owner, 0) == 0;
+    EXPECT_TRUE(named) << name << " does not carry its owner's process id";
+  }
+
+  std::ofstream(b.onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary)
+      << tailWriterCom("\\QZTAIL.TXT");
+  RunResult next = runTallyup({.arguments = {"/C", "qzcomp"},
+                               .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
+                               .currentDirectory = b.onDrive("vandor/qzdraw"),
+                               .program = bridgeBinary(),
+                               .timeoutSeconds = 60});
+  EXPECT_EQ(next.exitCode, 0) << next.standardError;
+  EXPECT_EQ(b.leftInTmp(), std::vector<std::string>{});
 }
 
 }  // namespace

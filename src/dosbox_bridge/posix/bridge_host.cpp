@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -191,6 +192,17 @@ EntryKind startFolderEntryKind(const std::string& name) {
 bool removeFromStartFolder(const std::string& name) {
   StartFolder folder;
   return name.find('/') == std::string::npos && unlinkat(folder.fd(), name.c_str(), 0) == 0;
+}
+
+long long processId() { return getpid(); }
+
+bool processAlive(long long id) {
+  return id > 0 && (kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM);
+}
+
+bool isOwnFolder(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
 }
 
 void writeErrorLine(const std::string& line) {

@@ -267,6 +267,23 @@ bool removeFromStartFolder(const std::string& name) {
   return name.find_first_of("\\/:") == std::string::npos && removeName(name);
 }
 
+long long processId() { return static_cast<long long>(GetCurrentProcessId()); }
+
+bool processAlive(long long id) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
+  bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return running;
+}
+
+// Below the user's own TEMP folder: a folder that is no link is this user's.
+bool isOwnFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
 // The console or a file: a Windows reader does not hold a write back.
 void writeErrorLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stderr);
