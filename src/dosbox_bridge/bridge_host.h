@@ -68,9 +68,11 @@ EntryKind entryKind(const std::string& path);
 /// Removes the name itself (a link, never its target); false when it cannot.
 bool removeName(const std::string& path);
 
-/// The names in the folder the bridge was started in, read through a handle
-/// on the folder itself (none when it cannot be read).
-std::vector<std::string> startFolderNames();
+/// Whether the folder the bridge was started in holds an entry of that name
+/// as the host itself names files (byte for byte on Linux, ignoring case on
+/// Windows), a link counting as itself; looked up through a handle on the
+/// folder, never a path.
+bool startFolderHolds(const std::string& name);
 
 /// What a name in that folder is, as DOSBox's file search sees it.
 EntryKind startFolderEntryKind(const std::string& name);

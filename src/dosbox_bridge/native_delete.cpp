@@ -38,9 +38,7 @@ bool deleteAsDosboxDoes(const std::string& name) {
   // DOS's own mapping (an alias such as TALLYU~1.BAT, a name found only in
   // another case) is DOSBox's to make.
   if (name.find('~') != std::string::npos) return false;
-  bool exact = false;
-  for (const std::string& entry : startFolderNames()) exact = exact || entry == name;
-  if (!exact) return false;
+  if (!startFolderHolds(name)) return false;
   if (startFolderEntryKind(name) == EntryKind::kFile) removeFromStartFolder(name);
   return true;
 }

@@ -12,12 +12,13 @@ namespace dosbox_bridge {
 std::string plainDeleteName(const std::string& commandLine);
 
 /// Deletes `name` in the folder the bridge was started in, as DOSBox's del
-/// does, when that folder holds an entry of exactly that name: a file or a
+/// does, when that folder holds an entry of that very name (as the host names
+/// files: exactly on Linux, in any case on Windows): a file or a
 /// link to one (the link itself, never its target) goes, a folder or a
 /// dangling link stays. It works on the folder itself, not on a path to it,
 /// so a folder renamed meanwhile, or a link put in its place, changes
 /// nothing. False, and nothing done, for a name DOS would have to map (an
-/// alias with '~', no exact match): DOSBox's own del does those.
+/// alias with '~', no such entry): DOSBox's own del does those.
 bool deleteAsDosboxDoes(const std::string& name);
 
 }  // namespace dosbox_bridge

@@ -227,7 +227,9 @@ TEST_F(WindowsBridge, WhereDosboxIsFound) {
 
 // "del NAME > nul", done by the bridge itself on both hosts: the Windows
 // bridge leaves each folder as the Linux bridge leaves a copy of it, ends with
-// 0 and prints nothing, and starts no DOSBox (whose log would then exist).
+// 0 and prints nothing, and starts no DOSBox (whose log would then exist)
+// unless no such file is there (DOS's own del says so then). Windows finds
+// a name in any case itself.
 // (No row for a link: wine shows a Linux link as the file it names, so a
 // Windows program cannot remove the link alone there.)
 TEST_F(WindowsBridge, DeletesAsTheLinuxBridgeDoes) {
@@ -237,6 +239,7 @@ TEST_F(WindowsBridge, DeletesAsTheLinuxBridgeDoes) {
     const char* what;
     std::function<void(const std::string& folder)> make;
     std::map<std::string, std::string> left;  // what the folder holds afterwards
+    bool dosbox = false;                      // whether DOSBox's del is asked
   } cases[] = {
       {"the exact name", [&](auto f) { file(f + "/tallyup.bat"); }, {}},
       {"capitals", [&](auto f) { file(f + "/TALLYUP.BAT"); }, {}},
@@ -249,7 +252,7 @@ TEST_F(WindowsBridge, DeletesAsTheLinuxBridgeDoes) {
       {"a folder of that name",
        [&](auto f) { fs::create_directory(f + "/tallyup.bat"); },
        {{"tallyup.bat", "folder"}}},
-      {"nothing there", [&](auto f) { file(f + "/other.bat"); }, {{"other.bat", "file x"}}},
+      {"nothing there", [&](auto f) { file(f + "/other.bat"); }, {{"other.bat", "file x"}}, true},
   };
   // What a folder holds: each name with what it is.
   auto contents = [](const std::string& folder) {
@@ -271,6 +274,7 @@ TEST_F(WindowsBridge, DeletesAsTheLinuxBridgeDoes) {
     c.make(onBoard(folder));
     c.make(linuxFolder);
     const std::vector<std::string> command = {"/C", "del", "tallyup.bat", ">", "nul"};
+    fs::remove(outer.at("dosbox.log"));
 
     auto windows = wine().runWindows(WinePrefix::bridgePath(), command, onBoard(folder),
                                      {kDriveSetting, "TALLYUP_DOSBOX_LOG=T:\\dosbox.log"}, 60);
@@ -283,7 +287,7 @@ TEST_F(WindowsBridge, DeletesAsTheLinuxBridgeDoes) {
     EXPECT_EQ(own.exitCode, 0) << own.standardError;
     EXPECT_EQ(windows.exitCode, 0) << windows.standardError;
     EXPECT_EQ(windows.standardOutput + windows.standardError, "");
-    EXPECT_FALSE(exists(outer.at("dosbox.log"))) << "DOSBox was started";
+    EXPECT_EQ(exists(outer.at("dosbox.log")), c.dosbox) << "DOSBox started or not asked";
     EXPECT_EQ(contents(onBoard(folder)), c.left);
     EXPECT_EQ(contents(onBoard(folder)), contents(linuxFolder));
   }

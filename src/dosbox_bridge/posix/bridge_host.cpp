@@ -164,20 +164,11 @@ class StartFolder {
 
 }  // namespace
 
-std::vector<std::string> startFolderNames() {
-  std::vector<std::string> names;
-  int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* listing = folder < 0 ? nullptr : fdopendir(folder);
-  if (listing == nullptr) {
-    if (folder >= 0) close(folder);
-    return names;
-  }
-  while (const dirent* entry = readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(listing);
-  return names;
+bool startFolderHolds(const std::string& name) {
+  StartFolder folder;
+  struct stat status;
+  return name.find('/') == std::string::npos &&
+         fstatat(folder.fd(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 EntryKind startFolderEntryKind(const std::string& name) {

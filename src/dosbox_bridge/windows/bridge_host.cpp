@@ -256,7 +256,10 @@ EntryKind entryKind(const std::string& path) {
 // The start folder is the current directory, named relatively: Windows holds
 // a process's current directory open without letting it be renamed or
 // removed, so the names always lead into the folder itself.
-std::vector<std::string> startFolderNames() { return folderNames("."); }
+bool startFolderHolds(const std::string& name) {
+  return name.find_first_of("\\/:") == std::string::npos &&
+         GetFileAttributesW(wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 EntryKind startFolderEntryKind(const std::string& name) {
   if (name.find_first_of("\\/:") != std::string::npos) return EntryKind::kNone;
