@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/decimal.h"
+
 namespace core {
 
 namespace {
@@ -86,14 +88,9 @@ void addOutsideText(DiagnosticLine& line, const char* text) {
   addOutsideText(line, text, std::strlen(text));
 }
 
-void addNumber(DiagnosticLine& line, std::uint64_t value) {
-  char digits[20];
-  std::size_t count = 0;
-  do {
-    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  addBytes(line, digits + sizeof digits - count, count);
+void addNumber(DiagnosticLine& line, std::int64_t value) {
+  char digits[text::kDecimalRoom];
+  addBytes(line, digits, text::formatDecimal(value, digits));
 }
 
 void endDiagnostic(DiagnosticLine& line, std::uint16_t dosError) {
@@ -101,15 +98,7 @@ void endDiagnostic(DiagnosticLine& line, std::uint16_t dosError) {
   const char kHead[] = " (DOS error ";
   std::memcpy(line.bytes + line.length, kHead, sizeof kHead - 1);
   line.length += sizeof kHead - 1;
-  char digits[5];
-  std::size_t count = 0;
-  unsigned value = dosError;
-  do {
-    digits[sizeof digits - 1 - count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  std::memcpy(line.bytes + line.length, digits + sizeof digits - count, count);
-  line.length += count;
+  line.length += text::formatDecimal(dosError, line.bytes + line.length);
   line.bytes[line.length++] = ')';
   line.bytes[line.length++] = '\n';
 }

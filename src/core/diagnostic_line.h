@@ -29,7 +29,7 @@ void addWords(DiagnosticLine& line, const char* words);
 void addOutsideText(DiagnosticLine& line, const char* text, std::size_t length);
 void addOutsideText(DiagnosticLine& line, const char* text);
 /// Appends a number in decimal.
-void addNumber(DiagnosticLine& line, std::uint64_t value);
+void addNumber(DiagnosticLine& line, std::int64_t value);
 /// Appends "(DOS error N)" and the line end.
 void endDiagnostic(DiagnosticLine& line, std::uint16_t dosError);
 /// Appends the line end alone.
