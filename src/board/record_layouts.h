@@ -1,6 +1,7 @@
-// The board package's record files as far as tallyup reads them: sizes and field
-// offsets (the fixed paths are in dos_paths.h). Written down once; the reader, the sample-board
-// generator and the tests' fixture builder all use these.
+// The board package's record files as far as tallyup reads them: sizes, field
+// offsets and the one accessor for each field read (the fixed paths are in
+// dos_paths.h). Written down once; the scans, the sample-board generator and
+// the tests' fixture builder all use these.
 #pragma once
 
 #include <cstddef>
@@ -43,26 +44,6 @@ inline constexpr std::size_t kDownloads = 436;  ///< signed 16-bit
 
 }  // namespace layout
 
-/// The fields of an area record that the scan uses.
-struct AreaRecord {
-  text::ShortString<layout::area::kDataPathRoom> dataPath;
-};
-
-/// The fields of a file record that the scan uses.
-struct FileRecord {
-  text::ShortString<layout::file::kNameRoom> fileName;
-  std::int32_t fileSize;
-  std::uint16_t downloads;
-};
-
-/// The fields of a user record that the scan uses.
-struct UserRecord {
-  text::ShortString<layout::user::kNameRoom> userName;
-  std::int16_t calls;
-  std::int16_t uploads;
-  std::int16_t downloads;
-};
-
 /// A little-endian 16-bit field at `bytes`.
 inline std::uint16_t little16(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
@@ -74,13 +55,31 @@ inline std::uint32_t little32(const std::uint8_t* bytes) {
          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-/// Single fields straight from a record's raw bytes, for the scans, which
-/// look at each record's numbers and copy a name only when it takes a title.
+/// The fields the scans use, each read straight from a record's raw bytes
+/// (exactly the layout's size) by its own accessor: a scan looks at each
+/// record's numbers and copies a name only when it takes a title. A name's
+/// length byte above its room is taken as the room, so nothing past the
+/// record's end is ever read.
+inline text::ShortString<layout::area::kDataPathRoom> areaDataPathOf(const std::uint8_t* area) {
+  text::ShortString<layout::area::kDataPathRoom> path;
+  path.assign(area + layout::area::kDataPath, area[layout::area::kDataPathLength]);
+  return path;
+}
+inline text::ShortString<layout::file::kNameRoom> fileNameOf(const std::uint8_t* file) {
+  text::ShortString<layout::file::kNameRoom> name;
+  name.assign(file + layout::file::kName, file[layout::file::kNameLength]);
+  return name;
+}
 inline std::int32_t fileSizeOf(const std::uint8_t* file) {
   return static_cast<std::int32_t>(little32(file + layout::file::kFileSize));
 }
 inline std::uint16_t fileDownloadsOf(const std::uint8_t* file) {
   return little16(file + layout::file::kDownloads);
+}
+inline text::ShortString<layout::user::kNameRoom> userNameOf(const std::uint8_t* user) {
+  text::ShortString<layout::user::kNameRoom> name;
+  name.assign(user + layout::user::kName, user[layout::user::kNameLength]);
+  return name;
 }
 inline std::int16_t userCallsOf(const std::uint8_t* user) {
   return static_cast<std::int16_t>(little16(user + layout::user::kCalls));
@@ -91,10 +90,5 @@ inline std::int16_t userUploadsOf(const std::uint8_t* user) {
 inline std::int16_t userDownloadsOf(const std::uint8_t* user) {
   return static_cast<std::int16_t>(little16(user + layout::user::kDownloads));
 }
-
-/// Decoders from a record's raw bytes (exactly the layout's size).
-AreaRecord decodeAreaRecord(const std::uint8_t* bytes);
-FileRecord decodeFileRecord(const std::uint8_t* bytes);
-UserRecord decodeUserRecord(const std::uint8_t* bytes);
 
 }  // namespace board

@@ -163,7 +163,7 @@ std::string screenText(const std::string& saved) {
       std::size_t at = (row * kColumns + column) * 2;
       unsigned char c = at < saved.size() ? static_cast<unsigned char>(saved[at]) : ' ';
       if (c == 0) c = ' ';
-      char glyph[4];
+      char glyph[::text::kGlyphRoom];
       line.append(glyph, ::text::cp437Utf8(c, glyph));
       if (c != ' ') kept = line.size();
     }

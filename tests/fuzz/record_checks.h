@@ -1,4 +1,4 @@
-// What every record decoder target checks: the raw record the decoder gets,
+// What every record accessor target checks: the raw record the accessors get,
 // and its short-string fields against the bytes they came from.
 #pragma once
 
@@ -27,7 +27,7 @@ std::string text(const text::ShortString<N>& s) {
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
-/// A short string decoded from `record`: its length is the length byte cut
+/// A short string read from `record`: its length is the length byte cut
 /// to the room, never more, and its bytes are the record's at `at`.
 template <std::size_t N>
 void checkDecoded(const text::ShortString<N>& field, const std::vector<std::uint8_t>& record,
@@ -45,7 +45,7 @@ inline void requireSameBytes(const std::vector<std::uint8_t>& a, const std::vect
   require(std::memcmp(a.data() + at, b.data() + at, count) == 0, what);
 }
 
-/// A record rebuilt from a decoded short string holds the same string bytes
+/// A record rebuilt from a short string read holds the same string bytes
 /// and, when the stored length fitted the room, the same length byte.
 template <std::size_t N>
 void checkRebuilt(const text::ShortString<N>& field, const std::vector<std::uint8_t>& record,

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/board_writer.h"
 #include "support/child_process.h"
@@ -24,6 +26,12 @@ board::Bytes counting(std::size_t size) {
   board::Bytes bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
   return bytes;
+}
+
+/// One record copied out of the block, as a caller keeping it past the next
+/// read would.
+void readRecord(RecordFile& file, std::uint8_t* buffer) {
+  std::memcpy(buffer, readRecordInPlace(file), file.recordSize);
 }
 
 /// `count` records of `size` bytes, each distinct: its index in its first
@@ -115,6 +123,44 @@ TEST_F(RecordFileTest, EveryRecordArrivesWholeAcrossBlockBoundaries) {
       readRecord(file, record);
       EXPECT_TRUE(std::equal(record, record + 85, bytes.begin() + 85));
     }
+    closeRecordFile(file);
+  }
+}
+
+TEST_F(RecordFileTest, ForEachRecordVisitsEachInOrderWithItsRowShownFirst) {
+  const struct {
+    std::int64_t count, first, last;
+  } cases[] = {{0, 0, -1},
+               {5, 1, 4},
+               {kPerBlock, 0, kPerBlock - 1},
+               {3 * kPerBlock + 1, 0, 3 * kPerBlock},
+               {3 * kPerBlock + 1, 1, 3 * kPerBlock},
+               {3 * kPerBlock + 1, kPerBlock - 1, 2 * kPerBlock}};
+  for (const auto& c : cases) {
+    const board::Bytes bytes = numbered(c.count, 85);
+    board::writeFile(drive.at("d/f.mdb"), bytes);
+    ASSERT_EQ(openRecordFile(file, "\\d\\f.mdb", 85), 0);
+    ASSERT_EQ(recordCount(file), c.count);
+    // Each index shown once, in order, and its record visited only after its
+    // row; every record visited is the one at that index.
+    std::int64_t shownTo = c.first - 1;
+    std::int64_t visited = c.first;
+    bool inOrder = true;
+    forEachRecord(
+        file, c.first, c.last,
+        [&](std::int64_t from, std::int64_t to) {
+          if (to < from) return;
+          inOrder = inOrder && from == shownTo + 1;
+          shownTo = to;
+        },
+        [&](const std::uint8_t* record) {
+          inOrder = inOrder && visited <= shownTo &&
+                    std::equal(record, record + 85, bytes.begin() + visited * 85);
+          ++visited;
+        });
+    EXPECT_TRUE(inOrder) << c.count << " from " << c.first << " to " << c.last;
+    EXPECT_EQ(shownTo, c.last) << c.count;
+    EXPECT_EQ(visited, c.last + 1) << c.count;
     closeRecordFile(file);
   }
 }
