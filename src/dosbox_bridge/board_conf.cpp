@@ -1,5 +1,7 @@
 #include "dosbox_bridge/board_conf.h"
 
+#include <cstring>
+
 #include "dosbox_bridge/start_line.h"
 #include "text/ascii_case.h"
 
@@ -13,11 +15,7 @@ constexpr const char* kSections[] = {"sdl",    "dosbox",   "render", "cpu",     
                                      "serial", "dos",      "ipx",    "autoexec"};
 
 bool sameIgnoringCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (::text::asciiLower(a[i]) != ::text::asciiLower(b[i])) return false;
-  }
-  return i == a.size() && b[i] == '\0';
+  return a.size() == std::strlen(b) && ::text::asciiSameIgnoringCase(a.data(), b, a.size());
 }
 
 const char* knownSection(const std::string& name) {

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "dosbox_bridge/host_text.h"
 #include "platform/posix/drive_setting.h"
+#include "text/ascii_case.h"
 
 extern char** environ;
 
@@ -106,7 +106,7 @@ void removeVariablesStartingWith(const char* prefix) {
   if (environ == nullptr) return;
   char** kept = environ;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (strncasecmp(*entry, prefix, length) != 0) *kept++ = *entry;
+    if (!::text::asciiSameIgnoringCase(*entry, prefix, length)) *kept++ = *entry;
   }
   *kept = nullptr;
 }
