@@ -136,4 +136,25 @@ TEST(Diagnostics, ControlBytesInAPathAreShownEscaped) {
                                    shown + " does not exist (DOS error 3)\n");
 }
 
+// Characters that steer the terminal or the line's direction in a record
+// file's data path (a right-to-left override, a line separator, the CSI as
+// a character) reach the line escaped byte by byte, the text around them as
+// it is.
+TEST(Diagnostics, SteeringCharactersInADataPathAreShownEscaped) {
+  TempDrive drive;
+  board::Board b = twoAreaBoard();
+  b.areas[0].dataPath =
+      "\\vandor\\files\\evil\xe2\x80\xae"
+      "txt\xe2\x80\xa8"
+      "two\xc2\x9b"
+      "2J";
+  b.areas[0].hasFileList = false;
+  board::writeBoard(drive.path(), b);
+  auto run = runTallyup({.drive = drive.path()});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError, "tallyup: warning: skipped the file list " + drive.path() +
+                                   "/vandor/files/evil\\xe2\\x80\\xaetxt\\xe2\\x80\\xa8two"
+                                   "\\xc2\\x9b2J.mdb: no such file (DOS error 2)\n");
+}
+
 }  // namespace
