@@ -195,10 +195,10 @@ void showUserProgress(std::int64_t first, std::int64_t last) {
   for (std::int64_t index = first + 1; index <= last; ++index) showUserRow(index);
 }
 
-void showPhase(const char* text) {
+void showPhase(const char* message) {
   endLine();
   setColour(14);
-  writeText(text);
+  writeText(message);
   endLine();
   presentConsole();
 }

@@ -22,7 +22,7 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length, std::int
 void showUserProgress(std::int64_t first, std::int64_t last);
 
 /// A blank line, then the text in yellow and a line end.
-void showPhase(const char* text);
+void showPhase(const char* message);
 
 /// The tone, then the two lines saying the area list was not found.
 void showMissingAreaList();

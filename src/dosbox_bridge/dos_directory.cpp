@@ -12,10 +12,10 @@
 namespace dosbox_bridge {
 namespace {
 
-using ::text::asciiUpperCase;
+using text::asciiUpperCase;
 
 bool isNameCharacter(unsigned char c) {
-  if (::text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
+  if (text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
   for (char allowed : std::string("!#$&'()-@^_{}~")) {
     if (c == static_cast<unsigned char>(allowed)) return true;
   }

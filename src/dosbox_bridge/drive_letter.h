@@ -12,8 +12,8 @@ namespace dosbox_bridge {
 /// else.
 inline char driveLetterNamed(const std::string& word) {
   if (word.empty() || word.size() > 2 || (word.size() == 2 && word[1] != ':')) return 0;
-  const char c = ::text::asciiUpper(word[0]);
-  return ::text::isAsciiLetter(c) ? c : 0;
+  const char c = text::asciiUpper(word[0]);
+  return text::isAsciiLetter(c) ? c : 0;
 }
 
 }  // namespace dosbox_bridge

@@ -64,31 +64,31 @@ int fail(int status, const std::string& message) {
 // The board's configuration is read whole; DOSBox's own reading has no bound.
 constexpr std::size_t kLargestBoardConf = 64 * 1024;
 
-bool readWhole(const std::string& path, std::string* text) {
+bool readWhole(const std::string& path, std::string* contents) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  contents->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
-bool writeWhole(const std::string& path, const std::string& text) {
+bool writeWhole(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary);
-  out << text;
+  out << contents;
   out.close();
   return static_cast<bool>(out);
 }
 
 std::string seconds(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%g", value);
+  return digits;
 }
 
 // What the batch file's marker says ("" when there is none).
 std::string marker() {
-  std::string text;
-  if (!readWhole(privateFolder + "/" + kMarkerName, &text)) return "";
-  return text.substr(0, text.find_first_of("\r\n"));
+  std::string contents;
+  if (!readWhole(privateFolder + "/" + kMarkerName, &contents)) return "";
+  return contents.substr(0, contents.find_first_of("\r\n"));
 }
 
 // The command line as failure lines and the log name it.

@@ -7,7 +7,7 @@
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
-using ::text::asciiUpperCase;
+using text::asciiUpperCase;
 
 std::string plainDeleteName(const std::string& commandLine) {
   std::vector<std::string> words;

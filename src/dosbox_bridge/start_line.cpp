@@ -6,7 +6,7 @@
 namespace dosbox_bridge {
 namespace {
 
-using ::text::asciiLowerCase;
+using text::asciiLowerCase;
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
@@ -45,11 +45,11 @@ StartLineVerdict dropped(const char* reason) { return {false, reason, {}}; }
 
 }  // namespace
 
-std::vector<std::string> dosboxWords(const std::string& text) {
+std::vector<std::string> dosboxWords(const std::string& commandLine) {
   std::vector<std::string> words;
   std::string word;
   bool inWord = false, inQuote = false;
-  for (char c : text) {
+  for (char c : commandLine) {
     if (inQuote) {
       if (c != '"') {
         word += c;
@@ -103,7 +103,7 @@ StartLineVerdict judgeStartLine(const std::string& line, char ownLetter) {
     if (option == "-u" || option == "-z") return dropped("it unmounts or moves a drive");
     char letter = driveLetterNamed(argument);
     if (letter == 0) continue;
-    if (letter == ::text::asciiUpper(ownLetter)) return dropped("it names the bridge's drive");
+    if (letter == text::asciiUpper(ownLetter)) return dropped("it names the bridge's drive");
     verdict.letters.push_back(letter);
   }
   return verdict;
