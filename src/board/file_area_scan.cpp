@@ -21,9 +21,9 @@ RecordFile areaList;
 RecordFile fileList;
 
 /// dataPath followed by ".mdb" and a zero byte.
-char fileListPath[layout::area::kDataPathRoom + sizeof kFileListExtension];
+char fileListPath[layout::area::kDataPath.room + sizeof kFileListExtension];
 
-void formFileListPath(const text::ShortString<layout::area::kDataPathRoom>& dataPath) {
+void formFileListPath(const text::ShortString<layout::area::kDataPath.room>& dataPath) {
   std::memcpy(fileListPath, dataPath.data(), dataPath.size());
   std::memcpy(fileListPath + dataPath.size(), kFileListExtension, sizeof kFileListExtension);
 }
@@ -51,7 +51,7 @@ inline void addFile(const std::uint8_t* file, FileTotals& totals, core::BoardSta
 
 /// Adds every record of the open file list into the statistics, each
 /// record's progress row before it.
-void scanFileList(const text::ShortString<layout::area::kDataPathRoom>& dataPath,
+void scanFileList(const text::ShortString<layout::area::kDataPath.room>& dataPath,
                   core::BoardStats& stats) {
   // Counts and indexes are 64-bit: a list of any length is read whole.
   const std::int64_t lastIndex = recordCount(fileList) - 1;
@@ -72,7 +72,7 @@ void scanFileList(const text::ShortString<layout::area::kDataPathRoom>& dataPath
 
 /// Scans the file list of one area record of the area list.
 void scanArea(const std::uint8_t* area, core::BoardStats& stats) {
-  const text::ShortString<layout::area::kDataPathRoom> dataPath = areaDataPathOf(area);
+  const text::ShortString<layout::area::kDataPath.room> dataPath = areaDataPathOf(area);
   formFileListPath(dataPath);
   // An area whose list does not open is skipped, as the board's own
   // program skips it (a warning says so); it still counts in areaCount.

@@ -48,32 +48,26 @@ StartLineVerdict dropped(const char* reason) { return {false, reason, {}}; }
 std::vector<std::string> dosboxWords(const std::string& commandLine) {
   std::vector<std::string> words;
   std::string word;
-  bool inWord = false, inQuote = false;
+  // What ends the word being read: a blank, or the closing quote of a word
+  // that started with one; 0 between words.
+  char ends = 0;
   for (char c : commandLine) {
-    if (inQuote) {
-      if (c != '"') {
+    if (ends == 0) {
+      if (c == '"') {
+        ends = '"';
+      } else if (c != ' ') {
+        ends = ' ';
         word += c;
-      } else {
-        inQuote = false;
-        words.push_back(word);
-        word.clear();
       }
-    } else if (inWord) {
-      if (c != ' ') {
-        word += c;
-      } else {
-        inWord = false;
-        words.push_back(word);
-        word.clear();
-      }
-    } else if (c == '"') {
-      inQuote = true;
-    } else if (c != ' ') {
+    } else if (c != ends) {
       word += c;
-      inWord = true;
+    } else {
+      ends = 0;
+      words.push_back(word);
+      word.clear();
     }
   }
-  if (inWord || inQuote) words.push_back(word);
+  if (ends != 0) words.push_back(word);
   return words;
 }
 

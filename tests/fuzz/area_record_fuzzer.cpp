@@ -14,11 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace layout::area;
   const std::vector<std::uint8_t> record = fuzz::recordOf(data, size, kSize);
   const auto dataPath = areaDataPathOf(record.data());
-  fuzz::checkDecoded(dataPath, record, kDataPathLength, kDataPath);
-  fuzz::require(kDataPath + dataPath.size() <= kSize, "path reaches past the record");
+  fuzz::checkDecoded(dataPath, record, kDataPath);
+  fuzz::require(kDataPath.at + dataPath.size() <= kSize, "path reaches past the record");
 
   const board::Bytes rebuilt = board::areaRecord(fuzz::text(dataPath));
   fuzz::require(fuzz::text(areaDataPathOf(rebuilt.data())) == fuzz::text(dataPath), "path changed");
-  fuzz::checkRebuilt(dataPath, record, rebuilt, kDataPathLength, kDataPath);
+  fuzz::checkRebuilt(dataPath, record, rebuilt, kDataPath);
   return 0;
 }

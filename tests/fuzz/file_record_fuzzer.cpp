@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace layout::file;
   const std::vector<std::uint8_t> record = fuzz::recordOf(data, size, kSize);
   const auto name = fileNameOf(record.data());
-  fuzz::checkDecoded(name, record, kNameLength, kName);
+  fuzz::checkDecoded(name, record, kName);
 
   const board::Bytes rebuilt = board::fileRecord(fuzz::text(name), fileSizeOf(record.data()),
                                                  fileDownloadsOf(record.data()));
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(fileSizeOf(rebuilt.data()) == fileSizeOf(record.data()), "size changed");
   fuzz::require(fileDownloadsOf(rebuilt.data()) == fileDownloadsOf(record.data()),
                 "downloads changed");
-  fuzz::checkRebuilt(name, record, rebuilt, kNameLength, kName);
+  fuzz::checkRebuilt(name, record, rebuilt, kName);
   fuzz::requireSameBytes(record, rebuilt, kFileSize, 4, "size bytes differ");
   fuzz::requireSameBytes(record, rebuilt, kDownloads, 2, "downloads bytes differ");
   return 0;

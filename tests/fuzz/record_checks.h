@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/record_layouts.h"
 #include "fuzz/fuzz_check.h"
 #include "text/short_string.h"
 
@@ -28,10 +29,12 @@ std::string text(const text::ShortString<N>& s) {
 }
 
 /// A short string read from `record`: its length is the length byte cut
-/// to the room, never more, and its bytes are the record's at `at`.
+/// to the room, never more, and its bytes are the record's at its place.
 template <std::size_t N>
 void checkDecoded(const text::ShortString<N>& field, const std::vector<std::uint8_t>& record,
-                  std::size_t lengthAt, std::size_t at) {
+                  board::layout::StringField place) {
+  const std::size_t lengthAt = place.lengthAt, at = place.at;
+  require(N == place.room, "room is not the layout's");
   require(field.size() <= N, "length beyond the field's room");
   const std::size_t stored = record[lengthAt];
   require(field.size() == (stored < N ? stored : N), "length is not the stored one cut to room");
@@ -49,7 +52,8 @@ inline void requireSameBytes(const std::vector<std::uint8_t>& a, const std::vect
 /// and, when the stored length fitted the room, the same length byte.
 template <std::size_t N>
 void checkRebuilt(const text::ShortString<N>& field, const std::vector<std::uint8_t>& record,
-                  const std::vector<std::uint8_t>& rebuilt, std::size_t lengthAt, std::size_t at) {
+                  const std::vector<std::uint8_t>& rebuilt, board::layout::StringField place) {
+  const std::size_t lengthAt = place.lengthAt, at = place.at;
   requireSameBytes(record, rebuilt, at, field.size(), "rebuilt string bytes differ");
   if (record[lengthAt] <= N) requireSameBytes(record, rebuilt, lengthAt, 1, "length byte differs");
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> record = fuzz::recordOf(data, size, kSize);
   const std::uint8_t* read = record.data();
   const auto name = userNameOf(read);
-  fuzz::checkDecoded(name, record, kNameLength, kName);
+  fuzz::checkDecoded(name, record, kName);
 
   const board::Bytes rebuilt = board::userRecord(fuzz::text(name), userCallsOf(read),
                                                  userUploadsOf(read), userDownloadsOf(read));
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::require(userCallsOf(again) == userCallsOf(read), "calls changed");
   fuzz::require(userUploadsOf(again) == userUploadsOf(read), "uploads changed");
   fuzz::require(userDownloadsOf(again) == userDownloadsOf(read), "downloads changed");
-  fuzz::checkRebuilt(name, record, rebuilt, kNameLength, kName);
+  fuzz::checkRebuilt(name, record, rebuilt, kName);
   fuzz::requireSameBytes(record, rebuilt, kCalls, 2, "calls bytes differ");
   fuzz::requireSameBytes(record, rebuilt, kUploads, 2, "uploads bytes differ");
   fuzz::requireSameBytes(record, rebuilt, kDownloads, 2, "downloads bytes differ");

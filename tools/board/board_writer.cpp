@@ -16,11 +16,10 @@ Bytes patterned(std::size_t size) {
   return bytes;
 }
 
-void putString(Bytes& bytes, std::size_t lengthAt, std::size_t at, std::size_t room,
-               const std::string& text, int lengthByte) {
-  bytes[lengthAt] = static_cast<std::uint8_t>(lengthByte >= 0 ? lengthByte : text.size());
-  for (std::size_t i = 0; i < text.size() && i < room; ++i) {
-    bytes[at + i] = static_cast<std::uint8_t>(text[i]);
+void putString(Bytes& bytes, layout::StringField field, const std::string& value, int lengthByte) {
+  bytes[field.lengthAt] = static_cast<std::uint8_t>(lengthByte >= 0 ? lengthByte : value.size());
+  for (std::size_t i = 0; i < value.size() && i < field.room; ++i) {
+    bytes[field.at + i] = static_cast<std::uint8_t>(value[i]);
   }
 }
 
@@ -40,7 +39,7 @@ void append(Bytes& to, const Bytes& record) { to.insert(to.end(), record.begin()
 Bytes areaRecord(const std::string& dataPath, int lengthByte) {
   using namespace layout::area;
   Bytes bytes = patterned(kSize);
-  putString(bytes, kDataPathLength, kDataPath, kDataPathRoom, dataPath, lengthByte);
+  putString(bytes, kDataPath, dataPath, lengthByte);
   return bytes;
 }
 
@@ -48,7 +47,7 @@ Bytes fileRecord(const std::string& name, std::int32_t size, std::uint16_t downl
                  int lengthByte) {
   using namespace layout::file;
   Bytes bytes = patterned(kSize);
-  putString(bytes, kNameLength, kName, kNameRoom, name, lengthByte);
+  putString(bytes, kName, name, lengthByte);
   put32(bytes, kFileSize, static_cast<std::uint32_t>(size));
   put16(bytes, kDownloads, downloads);
   return bytes;
@@ -58,7 +57,7 @@ Bytes userRecord(const std::string& name, std::int16_t calls, std::int16_t uploa
                  std::int16_t downloads, int lengthByte) {
   using namespace layout::user;
   Bytes bytes = patterned(kSize);
-  putString(bytes, kNameLength, kName, kNameRoom, name, lengthByte);
+  putString(bytes, kName, name, lengthByte);
   put16(bytes, kCalls, static_cast<std::uint16_t>(calls));
   put16(bytes, kUploads, static_cast<std::uint16_t>(uploads));
   put16(bytes, kDownloads, static_cast<std::uint16_t>(downloads));
