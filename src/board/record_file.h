@@ -13,20 +13,20 @@ namespace board {
 /// record.
 inline constexpr std::uint32_t kRecordBlockBytes = 65536;
 
+/// The most of a record file's path that is kept and reaches the host.
+inline constexpr std::size_t kRecordPathLimit = 79;
+
 /// An open or closed record file, with the block of records it last read.
 struct RecordFile {
   platform::Handle handle = platform::kNoHandle;
   std::uint16_t recordSize = 0;
-  std::int64_t nextIndex = 0;    ///< the record the next read delivers
-  std::int64_t blockFirst = 0;   ///< index of the first record held
-  std::int64_t blockCount = 0;   ///< whole records held; 0 when none
-  std::int64_t countTaken = -1;  ///< what recordCount last said; -1 before
-  char path[80] = {};            ///< the path as opened (cut), for the lines that name it
+  std::int64_t nextIndex = 0;            ///< the record the next read delivers
+  std::int64_t blockFirst = 0;           ///< index of the first record held
+  std::int64_t blockCount = 0;           ///< whole records held; 0 when none
+  std::int64_t countTaken = -1;          ///< what recordCount last said; -1 before
+  char path[kRecordPathLimit + 1] = {};  ///< the path as opened (cut), for the lines that name it
   std::uint8_t block[kRecordBlockBytes];
 };
-
-/// The most of a record file's path that is kept and reaches the host.
-inline constexpr std::size_t kRecordPathLimit = sizeof RecordFile::path - 1;
 
 /// What the reads below build on; nothing outside this file calls them.
 namespace record_block {
