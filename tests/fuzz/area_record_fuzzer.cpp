@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::checkDecoded(dataPath, record, kDataPath);
   fuzz::require(kDataPath.at + dataPath.size() <= kSize, "path reaches past the record");
 
-  const board::Bytes rebuilt = board::areaRecord(fuzz::text(dataPath));
+  const fixture::Bytes rebuilt = fixture::areaRecord(fuzz::text(dataPath));
   fuzz::require(fuzz::text(areaDataPathOf(rebuilt.data())) == fuzz::text(dataPath), "path changed");
   fuzz::checkRebuilt(dataPath, record, rebuilt, kDataPath);
   return 0;

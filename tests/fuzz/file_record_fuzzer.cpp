@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto name = fileNameOf(record.data());
   fuzz::checkDecoded(name, record, kName);
 
-  const board::Bytes rebuilt = board::fileRecord(fuzz::text(name), fileSizeOf(record.data()),
-                                                 fileDownloadsOf(record.data()));
+  const fixture::Bytes rebuilt = fixture::fileRecord(fuzz::text(name), fileSizeOf(record.data()),
+                                                     fileDownloadsOf(record.data()));
   fuzz::require(fuzz::text(fileNameOf(rebuilt.data())) == fuzz::text(name), "name changed");
   fuzz::require(fileSizeOf(rebuilt.data()) == fileSizeOf(record.data()), "size changed");
   fuzz::require(fileDownloadsOf(rebuilt.data()) == fileDownloadsOf(record.data()),

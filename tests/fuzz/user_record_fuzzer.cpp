@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto name = userNameOf(read);
   fuzz::checkDecoded(name, record, kName);
 
-  const board::Bytes rebuilt = board::userRecord(fuzz::text(name), userCallsOf(read),
-                                                 userUploadsOf(read), userDownloadsOf(read));
+  const fixture::Bytes rebuilt = fixture::userRecord(fuzz::text(name), userCallsOf(read),
+                                                     userUploadsOf(read), userDownloadsOf(read));
   const std::uint8_t* again = rebuilt.data();
   fuzz::require(fuzz::text(userNameOf(again)) == fuzz::text(name), "name changed");
   fuzz::require(userCallsOf(again) == userCallsOf(read), "calls changed");

@@ -7,7 +7,7 @@
 #include "board/dos_paths.h"
 #include "board/record_layouts.h"
 
-namespace board {
+namespace fixture {
 namespace {
 
 Bytes patterned(std::size_t size) {
@@ -16,7 +16,8 @@ Bytes patterned(std::size_t size) {
   return bytes;
 }
 
-void putString(Bytes& bytes, layout::StringField field, const std::string& value, int lengthByte) {
+void putString(Bytes& bytes, board::layout::StringField field, const std::string& value,
+               int lengthByte) {
   bytes[field.lengthAt] = static_cast<std::uint8_t>(lengthByte >= 0 ? lengthByte : value.size());
   for (std::size_t i = 0; i < value.size() && i < field.room; ++i) {
     bytes[field.at + i] = static_cast<std::uint8_t>(value[i]);
@@ -37,7 +38,7 @@ void append(Bytes& to, const Bytes& record) { to.insert(to.end(), record.begin()
 }  // namespace
 
 Bytes areaRecord(const std::string& dataPath, int lengthByte) {
-  using namespace layout::area;
+  using namespace board::layout::area;
   Bytes bytes = patterned(kSize);
   putString(bytes, kDataPath, dataPath, lengthByte);
   return bytes;
@@ -45,7 +46,7 @@ Bytes areaRecord(const std::string& dataPath, int lengthByte) {
 
 Bytes fileRecord(const std::string& name, std::int32_t size, std::uint16_t downloads,
                  int lengthByte) {
-  using namespace layout::file;
+  using namespace board::layout::file;
   Bytes bytes = patterned(kSize);
   putString(bytes, kName, name, lengthByte);
   put32(bytes, kFileSize, static_cast<std::uint32_t>(size));
@@ -55,7 +56,7 @@ Bytes fileRecord(const std::string& name, std::int32_t size, std::uint16_t downl
 
 Bytes userRecord(const std::string& name, std::int16_t calls, std::int16_t uploads,
                  std::int16_t downloads, int lengthByte) {
-  using namespace layout::user;
+  using namespace board::layout::user;
   Bytes bytes = patterned(kSize);
   putString(bytes, kName, name, lengthByte);
   put16(bytes, kCalls, static_cast<std::uint16_t>(calls));
@@ -105,7 +106,7 @@ void writeBoard(const std::string& drive, const Board& board) {
     for (const File& file : area.files) {
       append(fileList, fileRecord(file.name, file.size, file.downloads));
     }
-    writeFile(hostPath(drive, area.dataPath + kFileListExtension), fileList);
+    writeFile(hostPath(drive, area.dataPath + board::kFileListExtension), fileList);
   }
   if (board.hasAreaList) writeFile(drive + "/vandor/brixdata/filebase.dat", areaList);
 
@@ -118,4 +119,4 @@ void writeBoard(const std::string& drive, const Board& board) {
   }
 }
 
-}  // namespace board
+}  // namespace fixture
