@@ -104,8 +104,8 @@ void applySequence(AnsiScreen& screen, Cursor& cursor, char final, const int* va
     case 'H':
     case 'f':
       cursor.row = clamp(steps - 1, 0, kAnsiScreenRows);
-      cursor.column = clamp((count > 1 && values[1] > 0 ? values[1] : 1) - 1, 0,
-                            kAnsiScreenColumns - 1);
+      cursor.column =
+          clamp((count > 1 && values[1] > 0 ? values[1] : 1) - 1, 0, kAnsiScreenColumns - 1);
       break;
     default:
       return;

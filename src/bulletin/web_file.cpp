@@ -8,7 +8,8 @@ namespace {
 
 void passBuffer(WebFile& web) {
   if (web.buffered == 0 || web.error != 0) return;
-  web.error = platform::writeOutput(&web.file, web.buffer, static_cast<std::uint32_t>(web.buffered));
+  web.error =
+      platform::writeOutput(&web.file, web.buffer, static_cast<std::uint32_t>(web.buffered));
   web.buffered = 0;
   if (web.error != 0) platform::abandonOutput(&web.file);
 }

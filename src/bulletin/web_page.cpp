@@ -10,10 +10,9 @@ namespace bulletin {
 namespace {
 
 // The PC's sixteen colours, by attribute number, as a VGA shows them.
-constexpr const char* kPalette[16] = {"#000000", "#0000aa", "#00aa00", "#00aaaa",
-                                      "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-                                      "#555555", "#5555ff", "#55ff55", "#55ffff",
-                                      "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+constexpr const char* kPalette[16] = {
+    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
 
 // The screen is one block of 80 character cells a row, 16 pixels high, on
 // black; around it the page is a dark grey. A background other than black is
@@ -174,9 +173,9 @@ void appendRow(WebFile& web, const platform::ScreenCell* cells, int length) {
     const bool blank = isBlank(cell.glyph);
     Run next{cell.attribute, isDrawing(cell.glyph)};
     const bool sameBackground = open && ((next.attribute ^ current.attribute) & 0x70) == 0;
-    const bool joins = open && (blank ? sameBackground
-                                      : next.attribute == current.attribute &&
-                                            next.drawing == current.drawing);
+    const bool joins =
+        open && (blank ? sameBackground
+                       : next.attribute == current.attribute && next.drawing == current.drawing);
     if (!joins) {
       if (open) appendWeb(web, "</span>");
       if (blank) next.drawing = false;

@@ -273,8 +273,9 @@ void sayNoWebPicture(const char* folder, const char* file) {
   addWords(warning, file);
   addWords(warning, " not written in ");
   addOutsideText(warning, folder);
-  addWords(warning, ": this build draws no pictures (built without libansilove); the page is "
-                    "written alone");
+  addWords(warning,
+           ": this build draws no pictures (built without libansilove); the page is "
+           "written alone");
   endDiagnostic(warning);
   writeLine(warning);
 }

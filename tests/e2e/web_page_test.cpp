@@ -39,8 +39,8 @@ const std::string kFile = "A&B<C>.ZIP";
 void writeMarkupBoard(const std::string& drive) {
   board::Board b;
   b.areas = {{"\\vandor\\files\\one", {{kFile, 4000, 50}, {"PLAIN.ZIP", 100, 2}}}};
-  b.users = {{"Reserved", 0, 0, 0}, {kUploader, 1, 9, 1}, {kDownloader, 1, 1, 9},
-             {kCaller, 9, 1, 1}};
+  b.users = {
+      {"Reserved", 0, 0, 0}, {kUploader, 1, 9, 1}, {kDownloader, 1, 1, 9}, {kCaller, 9, 1, 1}};
   board::writeBoard(drive, b);
 }
 
@@ -87,9 +87,9 @@ std::string textBetween(const std::string& document, const std::string& open,
     }
     text += document[i];
   }
-  const std::pair<std::string, std::string> references[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", "\xc2\xa0"},
-      {"&amp;", "&"}};
+  const std::pair<std::string, std::string> references[] = {{"&lt;", "<"},          {"&gt;", ">"},
+                                                            {"&quot;", "\""},       {"&#39;", "'"},
+                                                            {"&nbsp;", "\xc2\xa0"}, {"&amp;", "&"}};
   std::string read;
   for (std::size_t i = 0; i < text.size();) {
     bool replaced = false;
@@ -147,8 +147,7 @@ TEST(WebPage, BrowserShowsThePlainBulletinsRowsAndTheStatisticsInItsTitle) {
     if (c.write == writeMarkupBoard) {
       EXPECT_NE(title.find(": 2 files (4 K), 52 downloads, 0 file areas; top uploader " +
                            kUploader + ", top downloader " + cp437ToUtf8(kDownloader) +
-                           ", top caller " + cp437ToUtf8(kCaller) + ", most popular file " +
-                           kFile),
+                           ", top caller " + cp437ToUtf8(kCaller) + ", most popular file " + kFile),
                 std::string::npos)
           << title;
     }
@@ -194,8 +193,8 @@ CellLook lookAtCell(const Pixels& shot, double left, double top, double width, d
       if (found == background) ++backgroundPixels;
       bool near = true;
       for (int shift : {16, 8, 0}) {
-        int difference = static_cast<int>((found >> shift) & 0xff) -
-                         static_cast<int>((colour >> shift) & 0xff);
+        int difference =
+            static_cast<int>((found >> shift) & 0xff) - static_cast<int>((colour >> shift) & 0xff);
         if (difference < -24 || difference > 24) near = false;
       }
       if (near) look.holdsColour = true;
@@ -317,8 +316,7 @@ TEST(WebPage, SignalDuringTheWriteLeavesTheOldFileOrTheNewOneWhole) {
   writeMarkupBoard(drive.path());  // the next run's page differs
 
   // Ended at the page's second write: the old files stay, no temporary left.
-  KilledRun ended =
-      killAtWrite(withWebFolder(drive, web.path()), "tallyup.html", 2, SIGTERM);
+  KilledRun ended = killAtWrite(withWebFolder(drive, web.path()), "tallyup.html", 2, SIGTERM);
   ASSERT_TRUE(ended.traced);
   ASSERT_TRUE(ended.killed);
   EXPECT_EQ(ended.endSignal, SIGTERM);

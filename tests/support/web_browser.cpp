@@ -18,8 +18,7 @@ std::string runBrowser(const std::string& pagePath, const std::string& options,
                            "' XDG_CONFIG_HOME='" + home + "' XDG_CACHE_HOME='" + home +
                            "' timeout 90 chromium --headless --no-sandbox --disable-gpu "
                            "--no-first-run --disable-crash-reporter --user-data-dir='" +
-                           home + "/profile' " + options + " 'file://" + pagePath +
-                           "' 2>/dev/null";
+                           home + "/profile' " + options + " 'file://" + pagePath + "' 2>/dev/null";
   std::string out;
   *ran = false;
   if (FILE* pipe = popen(line.c_str(), "r")) {

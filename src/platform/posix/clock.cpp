@@ -20,10 +20,14 @@ std::uint64_t monotonicMilliseconds() {
 
 void readWallClock(WallClock* clock) {
   time_t now = time(nullptr);
-  struct tm local{};
+  struct tm local {};
   localtime_r(&now, &local);
-  *clock = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            local.tm_hour,        local.tm_min,     local.tm_sec,
+  *clock = {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
             static_cast<int>(local.tm_gmtoff / 60)};
 }
 

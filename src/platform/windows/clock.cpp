@@ -15,11 +15,11 @@ void readWallClock(WallClock* clock) {
   GetLocalTime(&local);
   TIME_ZONE_INFORMATION zone{};
   DWORD kind = GetTimeZoneInformation(&zone);
-  LONG bias = zone.Bias + (kind == TIME_ZONE_ID_DAYLIGHT ? zone.DaylightBias
+  LONG bias = zone.Bias + (kind == TIME_ZONE_ID_DAYLIGHT   ? zone.DaylightBias
                            : kind == TIME_ZONE_ID_STANDARD ? zone.StandardBias
                                                            : 0);
-  *clock = {local.wYear,   local.wMonth,  local.wDay,          local.wHour,
-            local.wMinute, local.wSecond, static_cast<int>(-bias)};
+  *clock = {local.wYear,   local.wMonth,           local.wDay, local.wHour, local.wMinute,
+            local.wSecond, static_cast<int>(-bias)};
 }
 
 }  // namespace platform
