@@ -154,12 +154,26 @@ TEST(WebPage, BrowserShowsThePlainBulletinsRowsAndTheStatisticsInItsTitle) {
   }
 }
 
+// The web files a run writes: the picture only where the build draws it.
+const std::set<std::string> kWebFiles = TALLYUP_DRAWS_PICTURES
+                                            ? std::set<std::string>{"tallyup.html", "tallyup.png"}
+                                            : std::set<std::string>{"tallyup.html"};
+
 TEST(WebPage, PictureIsAnsilovesDrawingOfTheAnsiBulletin) {
   for (const BoardCase& c : kBoards) {
     TempDrive drive, web, scratch;
     c.write(drive.path());
     auto run = runTallyup(withWebFolder(drive, web.path()));
     ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.standardOutput;
+    if (!TALLYUP_DRAWS_PICTURES) {
+      // Built without libansilove: the page alone, and a line that says so.
+      EXPECT_EQ(namesIn(web.path()), kWebFiles) << c.what;
+      EXPECT_NE(run.standardError.find("tallyup: tallyup.png not written in " + web.path() +
+                                       ": this build draws no pictures"),
+                std::string::npos)
+          << run.standardError;
+      continue;
+    }
 
     const std::string reference = scratch.at("reference.png");
     const std::string command = "ansilove -q -o '" + reference + "' '" +
@@ -272,10 +286,11 @@ TEST(WebPage, BulletinsExitAndOutputAreTheSameWithAndWithoutIt) {
     auto with = runTallyup(withWebFolder(drive, web.path()));
     EXPECT_EQ(with.exitCode, 0) << c.what;
     EXPECT_EQ(with.standardOutput, without.standardOutput) << c.what;
-    EXPECT_EQ(with.standardError, without.standardError) << c.what;
+    if (TALLYUP_DRAWS_PICTURES) {
+      EXPECT_EQ(with.standardError, without.standardError) << c.what;
+    }
     EXPECT_EQ(snapshotFiles(drive.at("vandor/english/graphics")), bulletins) << c.what;
-    EXPECT_EQ(namesIn(web.path()), (std::set<std::string>{"tallyup.html", "tallyup.png"}))
-        << c.what;
+    EXPECT_EQ(namesIn(web.path()), kWebFiles) << c.what;
   }
 }
 
@@ -322,7 +337,8 @@ TEST(WebPage, SignalDuringTheWriteLeavesTheOldFileOrTheNewOneWhole) {
   EXPECT_EQ(ended.endSignal, SIGTERM);
   EXPECT_EQ(readFile(web.at("tallyup.html")), oldPage);
   EXPECT_EQ(readFile(web.at("tallyup.png")), oldPicture);
-  EXPECT_EQ(namesIn(web.path()), (std::set<std::string>{"tallyup.html", "tallyup.png"}));
+  EXPECT_EQ(namesIn(web.path()), kWebFiles);
+  if (!TALLYUP_DRAWS_PICTURES) return;  // no picture to be killed in
 
   // Killed outright while the picture is written: the new page is whole, the
   // old picture too; the next run clears the temporary left behind.
