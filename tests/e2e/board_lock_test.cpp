@@ -43,14 +43,14 @@ struct UsersBoard {
   std::string graphics;
 
   explicit UsersBoard(mode_t mode) {
-    board::writeBoard(drive.path(), oneFileBoard());
+    fixture::writeBoard(drive.path(), oneFileBoard());
     for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.path())) {
       EXPECT_EQ(lchown(entry.path().c_str(), kBoardUser, kBoardUser), 0);
     }
     EXPECT_EQ(chown(drive.path().c_str(), kBoardUser, kBoardUser), 0);
     chmod(drive.path().c_str(), 0755);
     chmod(scratch.path().c_str(), 0777);
-    board::writeFile(scratch.at("seen"), {});
+    fixture::writeFile(scratch.at("seen"), {});
     chmod(scratch.at("seen").c_str(), 0666);
     graphics = drive.at("vandor/english/graphics");
     chmod(graphics.c_str(), mode);
@@ -213,7 +213,7 @@ TEST_F(BoardLock, ALockFileAStrangerCouldHaveMadeOrOpenIsRefused) {
 // anyone could hold it.
 TEST_F(BoardLock, ALockFileOpenToEveryUserIsRefused) {
   UsersBoard board(0775);
-  board::writeFile(board.lock(), {});
+  fixture::writeFile(board.lock(), {});
   chown(board.lock().c_str(), kBoardUser, kBoardUser);
   chmod(board.lock().c_str(), 0444);
   RunResult run = runTallyup(board.run(kBoardUser, "run.log"));

@@ -22,8 +22,8 @@ using namespace testing_support;
 const BulletinValues kValues{
     "Alice Ames", "Alice Ames", "Alice Ames", "ONE.ZIP", 1, 100, " bytes", 3, 0};
 
-board::Board board() {
-  board::Board b;
+fixture::Board board() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
   return b;
@@ -54,12 +54,12 @@ ino_t inodeOf(const std::string& path) {
 TEST(KeptAttributes, AReplacedBulletinKeepsItsAclAndExtendedAttributes) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to read the bulletin as another user";
   TempDrive drive;
-  board::writeBoard(drive.path(), board());
+  fixture::writeBoard(drive.path(), board());
   const std::string graphics = drive.at("vandor/english/graphics");
   const std::string ascii = graphics + "/tallyup.asc";
   const std::string ansi = graphics + "/tallyup.ans";
-  board::writeFile(ascii, {'o', 'l', 'd'});
-  board::writeFile(ansi, {'o', 'l', 'd'});
+  fixture::writeFile(ascii, {'o', 'l', 'd'});
+  fixture::writeFile(ansi, {'o', 'l', 'd'});
   chmod(ascii.c_str(), 0640);
   chmod(ansi.c_str(), 0640);
   chmod(drive.path().c_str(), 0755);
