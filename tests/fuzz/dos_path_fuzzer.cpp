@@ -1,9 +1,9 @@
 // Fuzzes DOS path translation. The property: for any DOS path, from any
 // current directory and for each use, translation either fails with a DOS
-// error number (2 or 3) or gives a host path inside the drive folder, both as
-// written and once resolved. The drive below has symbolic links that the
-// sysop could have made inside it, all pointing inside, so following them is
-// allowed and resolving the result must still land inside.
+// error number (file or path not found, case twins) or gives a host path
+// inside the drive folder, both as written and once resolved. The drive below has symbolic links
+// that the sysop could have made inside it, all pointing inside, so following them is allowed and
+// resolving the result must still land inside.
 //
 // Input: the first byte picks the current directory, the rest is the DOS path
 // (up to a zero byte, as the program reads record-file paths).
@@ -114,21 +114,26 @@ void checkResolved(const std::string& host, const std::string& drive) {
 }
 
 void checkOne(const std::string& dosPath, PathUse use, const std::string& drive) {
-  static char host[platform::kHostPathRoom];
-  const std::uint16_t error = platform::translateDosPath(dosPath.c_str(), use, host);
-  if (error != 0) {
-    fuzz::require(error == 3 || (error == 2 && use == PathUse::kExistingFile),
+  static char fromDrive[platform::kHostPathRoom];
+  const std::uint16_t error = platform::translateDosPath(dosPath.c_str(), use, fromDrive);
+  if (error != platform::kDosOk) {
+    fuzz::require(error == platform::kDosPathNotFound || error == platform::kDosCaseTwins ||
+                      (error == platform::kDosFileNotFound && use == PathUse::kExistingFile),
                   "unexpected DOS error number", dosPath);
     return;
   }
-  fuzz::require(std::strlen(host) < platform::kHostPathRoom, "host path overruns", dosPath);
+  fuzz::require(std::strlen(fromDrive) < platform::kHostPathRoom, "host path overruns", dosPath);
+  // The translation is a path from the drive folder the run holds.
+  fuzz::require(fromDrive[0] != '/', "host path not from the drive folder", fromDrive);
+  const std::string host =
+      std::strcmp(fromDrive, ".") == 0 ? drive : drive + "/" + std::string(fromDrive);
   checkWritten(host, drive);
   checkResolved(host, drive);
   struct stat info;
   if (use == PathUse::kExistingFile) {
-    fuzz::require(lstat(host, &info) == 0, "existing file not found", host);
+    fuzz::require(lstat(host.c_str(), &info) == 0, "existing file not found", host);
   } else if (use == PathUse::kDirectory) {
-    fuzz::require(stat(host, &info) == 0 && S_ISDIR(info.st_mode), "not a directory", host);
+    fuzz::require(stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode), "not a directory", host);
   }
 }
 

@@ -53,6 +53,11 @@ void describeHostPath(const char* dosPath, char* hostPath) {
   fullPathOf(wideDos, hostPath);
 }
 
+// Windows finds a name whatever its case, so no lookup meets twins.
+bool meetsCaseTwins(const char*) { return false; }
+
+void describeCaseTwins(const char*, char* first, char* second) { first[0] = second[0] = '\0'; }
+
 DriveFolder checkDriveFolder(const char** setting, char* absolute) {
   *setting = "";
   absolute[0] = '\0';
