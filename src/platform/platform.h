@@ -122,11 +122,6 @@ std::uint16_t finishOutput(OutputFile* file);
 /// stays as it was. Never fails.
 void abandonOutput(OutputFile* file);
 
-/// Removes the temporaries of the outputs still being written, so that the
-/// earlier files stay as they were; for a run ended from outside, which ends
-/// right after it. Safe in a signal handler.
-void removeTemporariesNow();
-
 // ---------------------------------------------------------------- the board's lock
 
 /// What one try at the board's lock found.

@@ -113,26 +113,6 @@ const char* currentBelowDrive() {
   return belowFolder(current, drivePath, std::strlen(drivePath), isHostSeparator, samePrefix);
 }
 
-// The drive's path from the host's root into `path`, then `fromDrive` after
-// it, for the lines that name a file.
-void joinToDrive(const char* fromDrive, char* path) {
-  path[0] = '\0';
-  std::size_t used = 0;
-  // A drive folder that could not be found is named as set: relative to the
-  // directory the run started in, which is still current when it is named.
-  if (drivePath[0] != '/' && drivePath[0] != '\0' && getcwd(path, kHostPathRoom) != nullptr) {
-    used = std::strlen(path);
-    if (used > 0 && path[used - 1] != '/') append(path, &used, "/", 1);
-  }
-  append(path, &used, drivePath, std::strlen(drivePath));
-  if (std::strcmp(fromDrive, ".") == 0) {
-    if (used == 0) append(path, &used, "/", 1);
-    return;
-  }
-  append(path, &used, "/", 1);
-  append(path, &used, fromDrive, std::strlen(fromDrive));
-}
-
 }  // namespace
 
 // The drive folder is resolved once, its links followed, and held open: a
@@ -201,44 +181,14 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath,
   return kDosOk;
 }
 
-void describeHostPath(const char* dosPath, char* hostPath) {
-  static char translated[kHostPathRoom];
-  translateDosPath(dosPath, PathUse::kNewFile, translated);
-  joinToDrive(translated, hostPath);
-}
-
 bool meetsCaseTwins(const char* dosPath) {
   static char translated[kHostPathRoom];
   return translateDosPath(dosPath, PathUse::kNewFile, translated) == kDosCaseTwins;
 }
 
-void describeCaseTwins(const char* dosPath, char* first, char* second) {
-  static char translated[kHostPathRoom];
-  if (translateDosPath(dosPath, PathUse::kNewFile, translated) != kDosCaseTwins) {
-    first[0] = second[0] = '\0';
-    return;
-  }
-  joinToDrive(twinPaths[0], first);
-  joinToDrive(twinPaths[1], second);
-}
-
-DriveFolder checkDriveFolder(const char** setting, char* absolute) {
-  const char* value = std::getenv("TALLYUP_DRIVE");
-  *setting = value == nullptr ? "" : value;
-  absolute[0] = '\0';
-  std::size_t used = 0;
-  if (value == nullptr || value[0] == '\0') return DriveFolder::kFolder;
-  if (value[0] != '/' && getcwd(absolute, kHostPathRoom) != nullptr) {
-    used = std::strlen(absolute);
-    if (used > 0 && absolute[used - 1] != '/') append(absolute, &used, "/", 1);
-  }
-  append(absolute, &used, value, std::strlen(value));
-  // The folder the run holds is the drive, whatever the name says now.
-  if (driveHandle() >= 0) return DriveFolder::kFolder;
-  struct stat info;
-  if (stat(value, &info) != 0)
-    return errno == ENOTDIR ? DriveFolder::kNotAFolder : DriveFolder::kMissing;
-  return S_ISDIR(info.st_mode) ? DriveFolder::kFolder : DriveFolder::kNotAFolder;
+void lastCaseTwins(const char** first, const char** second) {
+  *first = twinPaths[0];
+  *second = twinPaths[1];
 }
 
 }  // namespace platform

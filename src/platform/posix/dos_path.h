@@ -30,6 +30,10 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath,
 /// misses.
 int driveHandle();
 
+/// The pair of names differing only in case that the last lookup to meet
+/// them found, as paths from the drive folder, the first in byte order first.
+void lastCaseTwins(const char** first, const char** second);
+
 /// The drive folder's absolute path as resolved at openDrive, without a
 /// trailing slash ("" for the host's root; the setting as it stands when it
 /// could not be resolved).

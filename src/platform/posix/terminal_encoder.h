@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "platform/platform.h"
 #include "platform/posix/terminal_abilities.h"
 #include "text/code_set.h"
 
@@ -21,6 +22,25 @@ using TerminalBytes = void (*)(const char* bytes, std::size_t count);
 /// null sink sends nothing.
 void startTerminalEncoder(TerminalBytes sink, const TerminalAbilities& abilities,
                           text::CodeSet codeSet, int columns);
+
+/// Cells from a column of one row onwards, each in its own attribute; nothing
+/// on a terminal that cannot place its cursor.
+void encodeCells(int column, int row, const ScreenCell* cells, int count);
+
+/// The cells' glyphs as one plain line of text, then a line end.
+void encodeLine(const ScreenCell* cells, int count);
+
+/// The whole screen blanked in the attribute, the cursor left where it is.
+void encodeClear(std::uint8_t attribute);
+
+/// The cursor put on a cell.
+void encodeCursor(int column, int row);
+
+/// The bell, once.
+void encodeBell();
+
+/// Sends what is collected, in one write, and notes where the cursor rests.
+void sendTerminalEncoder();
 
 /// The terminal's width changed.
 void resizeTerminalEncoder(int columns);

@@ -62,6 +62,9 @@ void openDrive() {
   if (length > 0 && root[length - 1] == L':') std::wcscpy(rootPath + length, L"\\");
 }
 
+// Windows finds a name whatever its case: no lookup meets twins.
+bool meetsCaseTwins(const char*) { return false; }
+
 const wchar_t* driveFolderPath() { return driveRoot() == nullptr ? nullptr : rootPath; }
 
 bool dosPathToHost(const char* dosPath, wchar_t* host, std::size_t room) {
