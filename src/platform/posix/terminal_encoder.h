@@ -23,23 +23,16 @@ using TerminalBytes = void (*)(const char* bytes, std::size_t count);
 void startTerminalEncoder(TerminalBytes sink, const TerminalAbilities& abilities,
                           text::CodeSet codeSet, int columns);
 
-/// Cells from a column of one row onwards, each in its own attribute; nothing
-/// on a terminal that cannot place its cursor.
-void encodeCells(int column, int row, const ScreenCell* cells, int count);
-
-/// The cells' glyphs as one plain line of text, then a line end.
-void encodeLine(const ScreenCell* cells, int count);
-
-/// The whole screen blanked in the attribute, the cursor left where it is.
-void encodeClear(std::uint8_t attribute);
-
-/// The cursor put on a cell.
-void encodeCursor(int column, int row);
-
-/// The bell, once.
-void encodeBell();
-
-/// Sends what is collected, in one write, and notes where the cursor rests.
+/// The screen calls of platform.h as the terminal takes them, collected for
+/// one write per render; terminal.cpp hands each call on. Cell and cursor
+/// calls send nothing to a terminal that cannot place its cursor.
+void encodeCells(int column, int row, const ScreenCell* cells, int count);  ///< showCells
+void encodeLine(const ScreenCell* cells, int count);                        ///< showLine
+void encodeClear(std::uint8_t attribute);                                   ///< clearScreenTo
+void encodeCursor(int column, int row);                                     ///< placeCursor
+void encodeBell();                                                          ///< ringBell
+/// flushScreen: sends what is collected, in one write, and notes where the
+/// cursor rests for releaseSequence.
 void sendTerminalEncoder();
 
 /// The terminal's width changed.
