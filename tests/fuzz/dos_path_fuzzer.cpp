@@ -9,6 +9,7 @@
 // (up to a zero byte, as the program reads record-file paths).
 #include <limits.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,11 +50,11 @@ const FuzzDrive& fuzzDrive() {
     fs::create_directories(drive / "VANDOR/BRIXDATA");
     fs::create_directories(drive / "VANDOR/Files/Up");
     fs::create_directories(drive / "VANDOR/FILES/DOWN");
-    fs::create_directories(drive / "vandor/english/graphics");
+    fs::create_directories(drive / "VANDOR/english/graphics");
     makeFile(drive / "VANDOR/BRIXDATA/FILEBASE.DAT");
     makeFile(drive / "VANDOR/BRIXDATA/brixuser.dat");
     makeFile(drive / "VANDOR/Files/Up/Game.Zip");
-    makeFile(drive / "vandor/english/graphics/tallyup.ans");
+    makeFile(drive / "VANDOR/english/graphics/tallyup.ans");
     fs::create_directory_symlink("VANDOR/Files", drive / "Link");
     fs::create_directory_symlink(drive / "VANDOR/BRIXDATA", drive / "Abs");
     fs::create_directory_symlink("../../..", drive / "VANDOR/Files/Up/Back");
@@ -65,7 +66,7 @@ const FuzzDrive& fuzzDrive() {
     fs::create_directory_symlink(drive, d.top + "/alias");
     setenv("TALLYUP_DRIVE", (d.top + "/alias/").c_str(), 1);
     d.currentDirectories[0] = d.drive;
-    d.currentDirectories[1] = d.drive + "/VANDOR/Files/Up";
+    d.currentDirectories[1] = d.drive + "/VANDOR/english/graphics";
     d.currentDirectories[2] = d.drive + "/Link";  // the host reports the place linked to
     d.currentDirectories[3] = d.top + "/drive2/sub";
     d.currentDirectories[4] = "/";
@@ -113,6 +114,19 @@ void checkResolved(const std::string& host, const std::string& drive) {
                 host + " -> " + resolved);
 }
 
+// Twins: two names that are there, differ, and differ only in case.
+void checkTwins(const std::string& dosPath, const std::string& drive) {
+  const char* first;
+  const char* second;
+  platform::lastCaseTwins(&first, &second);
+  const std::string a = drive + "/" + first, b = drive + "/" + second;
+  struct stat info;
+  fuzz::require(lstat(a.c_str(), &info) == 0 && lstat(b.c_str(), &info) == 0,
+                "a twin that is not there", dosPath + ": " + a + ", " + b);
+  fuzz::require(a != b && a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0,
+                "twins that are not twins", dosPath + ": " + a + ", " + b);
+}
+
 void checkOne(const std::string& dosPath, PathUse use, const std::string& drive) {
   static char fromDrive[platform::kHostPathRoom];
   const std::uint16_t error = platform::translateDosPath(dosPath.c_str(), use, fromDrive);
@@ -120,6 +134,7 @@ void checkOne(const std::string& dosPath, PathUse use, const std::string& drive)
     fuzz::require(error == platform::kDosPathNotFound || error == platform::kDosCaseTwins ||
                       (error == platform::kDosFileNotFound && use == PathUse::kExistingFile),
                   "unexpected DOS error number", dosPath);
+    if (error == platform::kDosCaseTwins) checkTwins(dosPath, drive);
     return;
   }
   fuzz::require(std::strlen(fromDrive) < platform::kHostPathRoom, "host path overruns", dosPath);
