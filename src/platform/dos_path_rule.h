@@ -20,11 +20,12 @@ inline constexpr int kMaxPathParts = 256;
 /// One component, pointing into the text it was split from.
 template <typename Char>
 struct PathPart {
-  const Char* text;
-  std::size_t length;
+  const Char* text = nullptr;
+  std::size_t length = 0;
 };
 
-/// The components of a path below the drive folder, outermost first.
+/// The components of a path below the drive folder, outermost first. Every
+/// member has its initial value, so that a static one needs no guard.
 template <typename Char>
 struct PathParts {
   PathPart<Char> part[kMaxPathParts];

@@ -52,7 +52,7 @@ bool appendPart(char* path, std::size_t* used, const char* text, std::size_t len
 // all the same.
 bool isThere(const char* path, bool* isFolder) {
   struct stat info;
-  if (fstatat(driveHandle(), path, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (fstatat(drive, path, &info, AT_SYMLINK_NOFOLLOW) == 0) {
     *isFolder = S_ISDIR(info.st_mode);
     return true;
   }
@@ -62,7 +62,7 @@ bool isThere(const char* path, bool* isFolder) {
 
 bool isDirectory(const char* path) {
   struct stat info;
-  return fstatat(driveHandle(), path, &info, 0) == 0 && S_ISDIR(info.st_mode);
+  return fstatat(drive, path, &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
 enum class Lookup { kFound, kMissing, kTwins };
@@ -78,8 +78,8 @@ Lookup appendMatch(char* path, std::size_t* used, const PathPart<char>& part, bo
   static FoundName found;
   *isFolder = false;
   const std::size_t base = *used;
-  const NameMatch match = findNameIgnoringCase(driveHandle(), base == 0 ? "." : path, part.text,
-                                               part.length, useKept, &found);
+  const NameMatch match =
+      findNameIgnoringCase(drive, base == 0 ? "." : path, part.text, part.length, useKept, &found);
   if (match == NameMatch::kOne || match == NameMatch::kTwins) {
     if (!appendPart(path, used, found.name, std::strlen(found.name))) return Lookup::kMissing;
     *isFolder = found.isFolder;
@@ -176,7 +176,7 @@ std::uint16_t translateDosPath(const char* dosPath, PathUse use, char* hostPath,
     }
   }
   // Without its folder the drive itself is not there either.
-  if (used == 0 && driveHandle() < 0 && use == PathUse::kDirectory) return kDosPathNotFound;
+  if (used == 0 && drive < 0 && use == PathUse::kDirectory) return kDosPathNotFound;
   if (used == 0) append(hostPath, &used, ".", 1);
   return kDosOk;
 }
