@@ -70,7 +70,7 @@ enum class Lookup { kFound, kMissing, kTwins };
 // Appends the entry of the directory `path` names that matches `part`
 // ignoring case. A directory that cannot be listed (one of mode 333, say)
 // finds only the name as written. On a miss the name is appended as written;
-// twins are noted for describeCaseTwins. `useKept` lets a listing of the
+// twins are noted for lastCaseTwins. `useKept` lets a listing of the
 // directory kept from an earlier lookup answer. `isFolder` tells whether the
 // entry was seen to be a folder itself; false when that is unknown.
 Lookup appendMatch(char* path, std::size_t* used, const PathPart<char>& part, bool useKept,
@@ -85,11 +85,10 @@ Lookup appendMatch(char* path, std::size_t* used, const PathPart<char>& part, bo
     *isFolder = found.isFolder;
     if (match == NameMatch::kOne) return Lookup::kFound;
     std::strcpy(twinPaths[0], path);
+    std::memcpy(twinPaths[1], path, base);
+    twinPaths[1][base] = '\0';
     std::size_t twinUsed = base;
-    path[base] = '\0';
-    std::strcpy(twinPaths[1], path);
     appendPart(twinPaths[1], &twinUsed, found.twin, std::strlen(found.twin));
-    std::strcpy(path, twinPaths[0]);
     return Lookup::kTwins;
   }
   if (!appendPart(path, used, part.text, part.length)) return Lookup::kMissing;
