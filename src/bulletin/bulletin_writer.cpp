@@ -54,8 +54,8 @@ void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t c
   }
 }
 
-void appendText(BulletinWriter& writer, const char* text) {
-  appendText(writer, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+void appendText(BulletinWriter& writer, const char* words) {
+  appendText(writer, reinterpret_cast<const std::uint8_t*>(words), std::strlen(words));
 }
 
 void appendName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {

@@ -27,11 +27,11 @@ void createPassingFile(BulletinWriter& writer, const char* dosPath);
 /// Appends bytes unchanged (escape, CR, LF, tab, 26 and 128-255 included).
 void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
 /// Appends a zero-terminated text.
-void appendText(BulletinWriter& writer, const char* text);
+void appendText(BulletinWriter& writer, const char* words);
 /// Appends a short string's counted bytes.
 template <std::size_t N>
-void appendText(BulletinWriter& writer, const text::ShortString<N>& text) {
-  appendText(writer, text.data(), text.size());
+void appendText(BulletinWriter& writer, const text::ShortString<N>& value) {
+  appendText(writer, value.data(), value.size());
 }
 /// Appends a name from the board's data (a user's, a file's) with each byte
 /// 10, 13, 26 and 27 written as a blank, so no name can add a line, a script

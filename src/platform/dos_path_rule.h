@@ -43,17 +43,17 @@ bool isDosSeparator(Char c) {
   return c == '\\' || c == '/';
 }
 
-/// Splits `text` at the separators `isSeparator` tells into `parts`, after
+/// Splits `path` at the separators `isSeparator` tells into `parts`, after
 /// those already there, applying "." and "..". False when there are more than
 /// kMaxPathParts components.
 template <typename Char, typename Separator>
-bool collectPathParts(const Char* text, Separator isSeparator, TrailingDots dots,
+bool collectPathParts(const Char* path, Separator isSeparator, TrailingDots dots,
                       PathParts<Char>* parts) {
-  while (*text != 0) {
-    while (isSeparator(*text)) ++text;
-    const Char* start = text;
-    while (*text != 0 && !isSeparator(*text)) ++text;
-    std::size_t length = static_cast<std::size_t>(text - start);
+  while (*path != 0) {
+    while (isSeparator(*path)) ++path;
+    const Char* start = path;
+    while (*path != 0 && !isSeparator(*path)) ++path;
+    std::size_t length = static_cast<std::size_t>(path - start);
     if (length == 2 && start[0] == '.' && start[1] == '.') {
       if (parts->count > 0) --parts->count;
       continue;
@@ -92,15 +92,15 @@ template <typename Char, typename HostSeparator, typename CurrentBelowDrive>
 bool splitDosPath(const Char* dosPath, HostSeparator isHostSeparator,
                   CurrentBelowDrive currentBelowDrive, TrailingDots dots, PathParts<Char>* parts) {
   parts->count = 0;
-  const Char* text = dosPath;
-  if (::text::isAsciiLetter(text[0]) && text[1] == ':') text += 2;
-  if (!isDosSeparator(text[0])) {
+  const Char* rest = dosPath;
+  if (text::isAsciiLetter(rest[0]) && rest[1] == ':') rest += 2;
+  if (!isDosSeparator(rest[0])) {
     const Char* current = currentBelowDrive();
     if (current != nullptr && !collectPathParts(current, isHostSeparator, dots, parts)) {
       return false;
     }
   }
-  return collectPathParts(text, isDosSeparator<Char>, dots, parts);
+  return collectPathParts(rest, isDosSeparator<Char>, dots, parts);
 }
 
 }  // namespace platform

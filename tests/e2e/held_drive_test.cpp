@@ -26,8 +26,8 @@ TEST(HeldDrive, ALinkPointedElsewhereDuringTheUserScanChangesNothingForTheRun) {
   TempDrive scratch;
   const std::string first = scratch.at("first"), second = scratch.at("second");
   const std::string link = scratch.at("drive");
-  board::writeBoard(first, twoAreaBoard());
-  board::writeBoard(second, oneFileBoard());
+  fixture::writeBoard(first, twoAreaBoard());
+  fixture::writeBoard(second, oneFileBoard());
   std::filesystem::create_directory_symlink(first, link);
   std::filesystem::create_directory(scratch.at("pause"));
   const auto secondBefore = snapshotFiles(second);

@@ -22,7 +22,9 @@ using testing_support::TempDrive;
 
 class PlatformFiles : public ::testing::Test {
  protected:
-  void SetUp() override { board::writeFile(drive.at("data/records.dat"), board::Bytes(700, 7)); }
+  void SetUp() override {
+    fixture::writeFile(drive.at("data/records.dat"), fixture::Bytes(700, 7));
+  }
 
   std::uint16_t openStatus(const char* dosPath) {
     platform::Handle handle;
@@ -72,7 +74,7 @@ TEST_F(PlatformFiles, ReadsAtAPositionAndTellsTheLength) {
 }
 
 TEST_F(PlatformFiles, OutputReplacesTheFileFoundIgnoringCaseAndKeepsItsMode) {
-  board::writeFile(drive.at("data/OUT.TXT"), board::Bytes(300, 'x'));
+  fixture::writeFile(drive.at("data/OUT.TXT"), fixture::Bytes(300, 'x'));
   chmod(drive.at("data/OUT.TXT").c_str(), 0640);
   EXPECT_EQ(writeWhole("\\data\\out.txt", "new"), 0);
   EXPECT_EQ(readFile(drive.at("data/OUT.TXT")), "new");
@@ -84,7 +86,7 @@ TEST_F(PlatformFiles, OutputReplacesTheFileFoundIgnoringCaseAndKeepsItsMode) {
 }
 
 TEST_F(PlatformFiles, OutputFollowsASymbolicLinkToItsTarget) {
-  board::writeFile(drive.at("data/real.txt"), board::Bytes(5, 'x'));
+  fixture::writeFile(drive.at("data/real.txt"), fixture::Bytes(5, 'x'));
   std::filesystem::create_symlink("real.txt", drive.at("data/link.txt"));
   EXPECT_EQ(writeWhole("\\data\\link.txt", "via link"), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(drive.at("data/link.txt")));
@@ -92,7 +94,7 @@ TEST_F(PlatformFiles, OutputFollowsASymbolicLinkToItsTarget) {
 }
 
 TEST_F(PlatformFiles, AbandonedOutputLeavesTheEarlierFileAndNoTemporary) {
-  board::writeFile(drive.at("data/keep.txt"), board::Bytes(3, 'k'));
+  fixture::writeFile(drive.at("data/keep.txt"), fixture::Bytes(3, 'k'));
   platform::OutputFile file;
   ASSERT_EQ(platform::beginOutput("\\data\\keep.txt", &file), 0);
   ASSERT_EQ(platform::writeOutput(&file, "partial", 7), 0);
@@ -102,7 +104,7 @@ TEST_F(PlatformFiles, AbandonedOutputLeavesTheEarlierFileAndNoTemporary) {
 }
 
 TEST_F(PlatformFiles, ALeftoverTemporaryIsReplacedNotPiledUp) {
-  board::writeFile(drive.at("data/a.txt.tallyup-tmp"), board::Bytes(9, 'j'));
+  fixture::writeFile(drive.at("data/a.txt.tallyup-tmp"), fixture::Bytes(9, 'j'));
   EXPECT_EQ(writeWhole("\\data\\a.txt", "fresh"), 0);
   EXPECT_EQ(readFile(drive.at("data/a.txt")), "fresh");
   EXPECT_FALSE(exists(drive.at("data/a.txt.tallyup-tmp")));
@@ -139,7 +141,8 @@ TEST_F(PlatformFiles, OnlyTemporariesOfEndedProcessesAreRemoved) {
       {"a.txt." + endedId + "-1.tallyup-tmp.bak", false},
       {"a.txt.bak", false},
   };
-  for (const auto& c : cases) board::writeFile(drive.at("data/" + c.name), board::Bytes(4, 'j'));
+  for (const auto& c : cases)
+    fixture::writeFile(drive.at("data/" + c.name), fixture::Bytes(4, 'j'));
 
   EXPECT_EQ(writeWhole("\\data\\a.txt", "fresh"), 0);
   kill(alive, SIGKILL);
@@ -150,7 +153,7 @@ TEST_F(PlatformFiles, OnlyTemporariesOfEndedProcessesAreRemoved) {
 }
 
 TEST_F(PlatformFiles, OutputFailuresLeaveEverythingAsItWas) {
-  board::writeFile(drive.at("data/ro.txt"), board::Bytes(4, 'r'));
+  fixture::writeFile(drive.at("data/ro.txt"), fixture::Bytes(4, 'r'));
   chmod(drive.at("data/ro.txt").c_str(), 0444);
   EXPECT_EQ(writeWhole("\\data\\ro.txt", "no"), 5);
   EXPECT_EQ(readFile(drive.at("data/ro.txt")), "rrrr");
@@ -172,8 +175,8 @@ TEST_F(PlatformFiles, PassingOutputIsReplacedWholeWithTheSameErrorsAsABulletin) 
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.what);
     std::filesystem::remove_all(drive.at("out"));
-    board::writeFile(drive.at("out/OLD.BAT"), board::Bytes(3, 'o'));
-    board::writeFile(drive.at("out/ro.bat"), board::Bytes(3, 'r'));
+    fixture::writeFile(drive.at("out/OLD.BAT"), fixture::Bytes(3, 'o'));
+    fixture::writeFile(drive.at("out/ro.bat"), fixture::Bytes(3, 'r'));
     chmod(drive.at("out/ro.bat").c_str(), 0444);
     std::filesystem::create_directories(drive.at("out/dir.bat"));
 
@@ -197,7 +200,7 @@ TEST_F(PlatformFiles, PassingOutputIsReplacedWholeWithTheSameErrorsAsABulletin) 
 }
 
 TEST_F(PlatformFiles, WritesInPlaceWhereARenameWouldBreakAHardLink) {
-  board::writeFile(drive.at("data/linked.txt"), board::Bytes(4, 'h'));
+  fixture::writeFile(drive.at("data/linked.txt"), fixture::Bytes(4, 'h'));
   ASSERT_EQ(link(drive.at("data/linked.txt").c_str(), drive.at("data/other.txt").c_str()), 0);
   EXPECT_EQ(writeWhole("\\data\\linked.txt", "both"), 0);
   EXPECT_EQ(readFile(drive.at("data/other.txt")), "both");
@@ -206,7 +209,7 @@ TEST_F(PlatformFiles, WritesInPlaceWhereARenameWouldBreakAHardLink) {
 TEST_F(PlatformFiles, OutputKeepsTheOwnerOrWritesInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
   const std::string path = drive.at("data/owned.txt");
-  board::writeFile(path, board::Bytes(4, 'o'));
+  fixture::writeFile(path, fixture::Bytes(4, 'o'));
   ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
   chmod(path.c_str(), 0666);
   chmod(drive.path().c_str(), 0755);  // the other user must reach the file
