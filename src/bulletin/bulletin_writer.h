@@ -10,12 +10,21 @@
 
 namespace bulletin {
 
+/// The bytes a writer has written, kept besides the file when another output
+/// is made from them (the web files from the ANSI bulletin).
+struct BulletinCopy {
+  std::uint8_t bytes[8192];  ///< the ANSI bulletin's largest is under 3,000
+  std::size_t size = 0;
+  bool complete = true;  ///< false once they did not all fit
+};
+
 /// The writer's state: the file being written and its 128-byte buffer.
 struct BulletinWriter {
   platform::OutputFile file;
   std::uint8_t buffer[128];
   std::size_t buffered = 0;
   const char* dosPath = nullptr;  ///< the file's DOS path, for the line a failure writes
+  BulletinCopy* copy = nullptr;   ///< where the bytes are kept too, if anywhere
 };
 
 /// Creates the file (or replaces an existing one); ends the run on failure.

@@ -2,6 +2,7 @@
 // board package's compiler.
 #pragma once
 
+#include "bulletin/bulletin_writer.h"
 #include "core/board_stats.h"
 
 namespace bulletin {
@@ -13,6 +14,9 @@ void refuseCaseTwins();
 
 /// The colour screen, 23 lines.
 void writeAnsiBulletin(const core::BoardStats& stats);
+
+/// The bytes of the colour screen as this run wrote it, for the web files.
+const BulletinCopy& writtenAnsiBulletin();
 
 /// The plain code page 437 screen, 21 lines.
 void writeAsciiBulletin(const core::BoardStats& stats);

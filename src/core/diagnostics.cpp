@@ -163,6 +163,20 @@ const char* siteWords(ErrorSite site) {
   return "failed at";
 }
 
+// Why a web file cannot be written in a host folder, pointing at the fix.
+const char* webFolderReason(std::uint16_t error) {
+  switch (error) {
+    case platform::kDosPathNotFound:
+      return "no such folder";
+    case platform::kDosAccessDenied:
+      return "this run's user may not write there";
+    case platform::kDosWriteProtected:
+      return "read-only here (a service writes only where its ReadWritePaths= allows)";
+    default:
+      return reasonFor(error);
+  }
+}
+
 }  // namespace
 
 void noteFailure(const char* what, const char* dosPath, std::uint16_t error) {
@@ -231,6 +245,66 @@ void warnNotWholeSeconds(const char* name, const char* value, std::size_t length
   addNumber(*line, usedSeconds);
   addWords(*line, " used");
   writeWarning(*line);
+}
+
+void warnSettingTooLong(const char* name, std::size_t room) {
+  if (!linesWanted()) return;
+  startDiagnostic(warning);
+  addWords(warning, "warning: ");
+  addWords(warning, name);
+  addWords(warning, " is longer than ");
+  addNumber(warning, room);
+  addWords(warning, " characters: not used");
+  endDiagnostic(warning);
+  writeLine(warning);
+}
+
+void warnWebFolder(const char* name, const char* folder, std::uint16_t error) {
+  if (!linesWanted()) return;
+  startDiagnostic(warning);
+  addWords(warning, "warning: no web page written: the web folder ");
+  addOutsideText(warning, folder);
+  addWords(warning, " (");
+  addWords(warning, name);
+  addWords(warning, "): ");
+  addWords(warning, webFolderReason(error));
+  endDiagnostic(warning, error);
+  writeLine(warning);
+}
+
+void warnWebFileNotWritten(const char* folder, const char* file, std::uint16_t error,
+                           const char* why) {
+  if (!linesWanted()) return;
+  startDiagnostic(warning);
+  addWords(warning, "warning: ");
+  addWords(warning, file);
+  addWords(warning, " not written in ");
+  addOutsideText(warning, folder);
+  addWords(warning, ": ");
+  if (why != nullptr) {
+    addOutsideText(warning, why);
+  } else {
+    addWords(warning, webFolderReason(error));
+  }
+  if (error != 0) {
+    endDiagnostic(warning, error);
+  } else {
+    endDiagnostic(warning);
+  }
+  writeLine(warning);
+}
+
+void sayNoWebPicture(const char* folder, const char* file) {
+  if (!linesWanted()) return;
+  startDiagnostic(warning);
+  addWords(warning, file);
+  addWords(warning, " not written in ");
+  addOutsideText(warning, folder);
+  addWords(warning,
+           ": this build draws no pictures (built without libansilove); the page is "
+           "written alone");
+  endDiagnostic(warning);
+  writeLine(warning);
 }
 
 }  // namespace core

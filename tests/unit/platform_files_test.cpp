@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "board/board_writer.h"
@@ -101,6 +102,42 @@ TEST_F(PlatformFiles, AbandonedOutputLeavesTheEarlierFileAndNoTemporary) {
   platform::abandonOutput(&file);
   EXPECT_EQ(readFile(drive.at("data/keep.txt")), "kkk");
   EXPECT_EQ(testing_support::snapshotFiles(drive.at("data")).size(), 2u);
+}
+
+// A file in a host folder (a web server's) is replaced whole or not at all:
+// where the DOS writer would write in place, it fails and leaves the file.
+TEST_F(PlatformFiles, HostOutputIsWholeOrRefused) {
+  const std::string folder = drive.at("web");
+  std::filesystem::create_directories(folder);
+  fixture::writeFile(folder + "/page.html", fixture::Bytes(3, 'o'));
+  chmod((folder + "/page.html").c_str(), 0640);
+  platform::OutputFile file;
+  ASSERT_EQ(platform::beginHostOutput((folder + "/").c_str(), "page.html", &file), 0);
+  EXPECT_FALSE(file.inPlace);
+  ASSERT_EQ(platform::writeOutput(&file, "new", 3), 0);
+  EXPECT_EQ(readFile(folder + "/page.html"), "ooo");
+  ASSERT_EQ(platform::finishOutput(&file), 0);
+  EXPECT_EQ(readFile(folder + "/page.html"), "new");
+  struct stat info;
+  ASSERT_EQ(stat((folder + "/page.html").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  // Another hard link would make the DOS writer write in place.
+  ASSERT_EQ(link((folder + "/page.html").c_str(), (folder + "/other").c_str()), 0);
+  const struct {
+    std::string folder;
+    const char* name;
+    std::uint16_t error;
+  } refused[] = {
+      {folder, "page.html", platform::kDosAccessDenied},
+      {folder + "/missing", "page.html", platform::kDosPathNotFound},
+      {folder + "/other", "page.html", platform::kDosPathNotFound},  // a file, no folder
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(platform::beginHostOutput(c.folder.c_str(), c.name, &file), c.error) << c.folder;
+  }
+  EXPECT_EQ(readFile(folder + "/page.html"), "new");
+  EXPECT_EQ(testing_support::namesIn(folder), (std::set<std::string>{"page.html", "other"}));
 }
 
 TEST_F(PlatformFiles, ALeftoverTemporaryIsReplacedNotPiledUp) {

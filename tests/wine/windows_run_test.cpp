@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -349,6 +351,47 @@ TEST(WindowsDrive, ARelativeSettingIsTakenFromTheStartAndPassedOnAbsolute) {
   EXPECT_EQ(readFile(drive.at("vandor/english/graphics/tallyup.asc")),
             testing_support::expectedAsciiBulletin(kSmallBoardValues));
   EXPECT_EQ(readFile(drive.at("setting.log")), "T:\\BBS\\DRIVE_C\r\n");
+}
+
+// The Windows build has no libansilove: with TALLYUP_WEB_FOLDER set it writes
+// the web page alone, the page the Linux build writes but for the time in it,
+// and says so in one line.
+TEST(WindowsWeb, WritesThePageAloneAndSaysSoOnce) {
+  const WinePrefix& wine = WinePrefix::shared();
+  ASSERT_TRUE(wine.ready()) << wine.problem();
+  PlacedBoard drive(Placement::kDriveSetting);
+  fixture::writeBoard(drive.path(), smallBoard());
+  const std::string web = drive.path() + "/../www";
+  std::filesystem::create_directories(web);
+
+  auto result =
+      wine.runProgram(wine.path() + "/drive_c", 60,
+                      {"TALLYUP_DRIVE=T:\\BBS\\DRIVE_C", "TALLYUP_WEB_FOLDER=T:\\BBS\\www"});
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  // tallyup's one line; wine's cmd.exe adds its own for the missing compiler.
+  const std::string line =
+      "tallyup: tallyup.png not written in T:\\BBS\\www: this build draws no pictures "
+      "(built without libansilove); the page is written alone\n";
+  EXPECT_EQ(result.standardError.find("tallyup: "), 0u) << result.standardError;
+  EXPECT_EQ(result.standardError.rfind("tallyup: "), 0u) << result.standardError;
+  EXPECT_EQ(result.standardError.substr(0, line.size()), line);
+  EXPECT_EQ(testing_support::namesIn(web), (std::set<std::string>{"tallyup.html"}));
+
+  TempDrive linuxDrive, linuxWeb;
+  fixture::writeBoard(linuxDrive.path(), smallBoard());
+  auto linuxRun = testing_support::runTallyup(
+      {.drive = linuxDrive.path(), .environment = {"TALLYUP_WEB_FOLDER=" + linuxWeb.path()}});
+  ASSERT_EQ(linuxRun.exitCode, 0);
+  // The times (the title's, the footer's) are left out of the comparison.
+  auto withoutTimes = [](const std::string& page) {
+    static const std::regex time(
+        "[0-9]{4}-[0-9]{2}-[0-9]{2}[T ][0-9]{2}:[0-9]{2}(:[0-9]{2})? ?[-+][0-9]{2}:[0-9]{2}");
+    return std::regex_replace(page, time, "TIME");
+  };
+  const std::string page = readFile(web + "/tallyup.html");
+  ASSERT_NE(page.find("</html>\n"), std::string::npos);
+  EXPECT_EQ(withoutTimes(page), withoutTimes(readFile(linuxWeb.at("tallyup.html"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, WindowsRun,
