@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/posix/dos_errors.h"
@@ -33,8 +34,9 @@ namespace {
 constexpr char kLockName[] = "tallyup.lck";
 constexpr mode_t kLockMode = 0440;
 
-int lockFile = -1;  // the open lock file, while the lock is tried or held
-char lockPath[kHostPathRoom];
+int lockFile = -1;                  // the open lock file, while the lock is tried or held
+char lockPath[kHostPathRoom];       // its absolute path, for the lines that name it
+char lockFromDrive[kHostPathRoom];  // its path from the drive folder, to open it
 LockRefusal refusal = {kDosOk, ""};
 
 BoardLock refuse(std::uint16_t error, const char* why) {
@@ -55,10 +57,15 @@ const char* distrust(const struct stat& file, const struct stat& folder) {
 }
 
 // Opens the lock file beside the board, making it when it is missing.
+// `folderPath` is the folder's path from the drive folder, and lockPath the
+// folder's absolute path, which gets the file's name here.
 BoardLock openLockFile(const char* folderPath, const struct stat& folder) {
-  int named = std::snprintf(lockPath, sizeof lockPath, "%s/%s", folderPath, kLockName);
-  if (named <= 0 || static_cast<std::size_t>(named) >= sizeof lockPath) {
-    lockPath[0] = '\0';
+  const std::size_t folderLength = std::strlen(lockPath);
+  int named = std::snprintf(lockFromDrive, sizeof lockFromDrive, "%s/%s", folderPath, kLockName);
+  int shown =
+      std::snprintf(lockPath + folderLength, sizeof lockPath - folderLength, "/%s", kLockName);
+  if (named <= 0 || static_cast<std::size_t>(named) >= sizeof lockFromDrive || shown <= 0 ||
+      static_cast<std::size_t>(shown) >= sizeof lockPath - folderLength) {
     return refuse(kDosPathNotFound, "path too long");
   }
   if ((folder.st_mode & S_IWOTH) != 0 && (folder.st_mode & S_ISVTX) == 0) {
@@ -67,7 +74,7 @@ BoardLock openLockFile(const char* folderPath, const struct stat& folder) {
                   "write access from others or set the folder's sticky bit");
   }
   constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = open(lockPath, kFlags | O_CREAT | O_EXCL, kLockMode);
+  int fd = openat(driveHandle(), lockFromDrive, kFlags | O_CREAT | O_EXCL, kLockMode);
   if (fd >= 0) {
     // The board's, whoever made it: root gives it the folder's owner, and
     // the group is the folder's where this user may give it that.
@@ -75,13 +82,14 @@ BoardLock openLockFile(const char* folderPath, const struct stat& folder) {
         fchown(fd, geteuid() == 0 ? folder.st_uid : static_cast<uid_t>(-1), folder.st_gid);
     fchmod(fd, kLockMode);
   } else if (errno == EEXIST) {
-    fd = open(lockPath, kFlags);
+    fd = openat(driveHandle(), lockFromDrive, kFlags);
     if (fd < 0) {
       // Named by what it is where that says more than the open's failure.
       struct stat file;
-      const char* why = errno == ELOOP                ? "is a symbolic link: remove it"
-                        : lstat(lockPath, &file) == 0 ? distrust(file, folder)
-                                                      : nullptr;
+      const char* why = errno == ELOOP ? "is a symbolic link: remove it"
+                        : fstatat(driveHandle(), lockFromDrive, &file, AT_SYMLINK_NOFOLLOW) == 0
+                            ? distrust(file, folder)
+                            : nullptr;
       return refuse(
           kDosAccessDenied,
           why != nullptr ? why : "cannot be opened by this user: give it the board's group");
@@ -107,10 +115,11 @@ BoardLock tryLockBoard(const char* dosFolder) {
   if (lockFile < 0) {
     static char hostPath[kHostPathRoom];
     struct stat folder;
-    if (translateDosPath(dosFolder, PathUse::kDirectory, hostPath) != 0 ||
-        stat(hostPath, &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+    if (translateDosPath(dosFolder, PathUse::kDirectory, hostPath) != kDosOk ||
+        fstatat(driveHandle(), hostPath, &folder, 0) != 0 || !S_ISDIR(folder.st_mode)) {
       return BoardLock::kNoFolder;
     }
+    describeHostPath(dosFolder, lockPath);
     BoardLock opened = openLockFile(hostPath, folder);
     if (opened != BoardLock::kHeld) return opened;
   }

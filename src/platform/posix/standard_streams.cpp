@@ -2,13 +2,11 @@
 // /dev/null, so the next file the run opens cannot take its number and
 // receive what is meant for the stream (a run-time error report, say).
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/platform.h"
-#include "platform/posix/bounded_write.h"
 
 namespace platform {
 
@@ -25,16 +23,5 @@ void guardStandardStreams() {
     }
   }
 }
-
-// The screen is the controlling terminal: standard error is it when it is a
-// terminal whose session is this process's own.
-bool standardErrorIsScreen() {
-  pid_t session = tcgetsid(2);
-  return session != -1 && session == getsid(0);
-}
-
-// A reader that takes no more (a full pipe, a stopped one) costs the line,
-// never the run.
-void writeStandardError(const void* bytes, std::size_t count) { writeWithinTime(2, bytes, count); }
 
 }  // namespace platform
