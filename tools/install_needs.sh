@@ -12,7 +12,7 @@ needs='
 cmake                       tests demo  command cmake
 ninja-build                 tests demo  command ninja
 g++                         tests demo  command g++
-libtinfo-dev                tests demo  file /usr/include/term.h
+libncurses-dev              tests demo  file /usr/include/term.h
 tmux                        tests       command tmux
 libgtest-dev                tests       file /usr/include/gtest/gtest.h
 g++-mingw-w64-x86-64-posix  tests       command x86_64-w64-mingw32-g++-posix
@@ -23,6 +23,9 @@ dpkg-dev                    tests       command dpkg-shlibdeps
 file                        tests       command file
 clang                       tests       command clang++
 lintian                     tests       command lintian
+debhelper                   tests       command dh
+devscripts                  tests       command hardening-check
+pkgconf                     tests       command pkgconf
 systemd                     tests       command systemd-analyze
 strace                      tests       command strace
 g++-i686-linux-gnu          tests       command i686-linux-gnu-g++

@@ -12,12 +12,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v systemd-analyze >/dev/null || fail "systemd-analyze is missing (tools/install_needs.sh tests)"
-make_package "$build" "$work"
+make_package "$build" "$2" "$work"
 
 # The units they refer to (targets) come from this machine's systemd.
 host_units=/usr/lib/systemd/system
 [ -e "$host_units/timers.target" ] || host_units=/lib/systemd/system
-cp -rn "$host_units/." "$root/usr/lib/systemd/system/"
+cp -rn "$host_units/." "$unit_dir/"
 mkdir -p "$root/etc/tallyup"
 cp "$root/usr/share/doc/tallyup/examples/board.conf" "$root/etc/tallyup/board.conf"
 
