@@ -39,7 +39,7 @@ string(TIMESTAMP TALLYUP_RELEASE_DATE "%Y-%m-%d" UTC)
 
 # What is read here at configure time is read again when it changes.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  README.md LICENSE debian/changelog packaging/windows/tallyup-task.xml)
+  LICENSE debian/changelog packaging/windows/tallyup-task.xml)
 
 # The changelog (debian/changelog, the project's one changelog) begins with
 # this version, as the Debian package's first revision of it or a later one.
@@ -61,18 +61,34 @@ set(CPACK_PROJECT_CONFIG_FILE ${TALLYUP_CPACK_CONFIG})
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # The README, the licence and the task with CR LF line ends, as Windows's
-  # editors expect text.
-  foreach(text README.md:README.txt LICENSE:LICENSE.txt
-               packaging/windows/tallyup-task.xml:tallyup-task.xml)
+  # The texts with CR LF line ends, as Windows's editors and cmd.exe expect:
+  # the README (the version filled in), the licence, the launcher and the
+  # script that registers the task.
+  set(zip ${CMAKE_BINARY_DIR}/zip)
+  foreach(text packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt
+               packaging/windows/tallyup-nightly.cmd:tallyup-nightly.cmd
+               packaging/windows/register-task.ps1:register-task.ps1)
     string(REPLACE ":" ";" pair ${text})
     list(GET pair 0 from)
     list(GET pair 1 to)
-    file(READ ${from} content)
+    configure_file(${from} ${zip}/${to}.lf @ONLY)
+    file(READ ${zip}/${to}.lf content)
     string(REPLACE "\n" "\r\n" content "${content}")
-    file(WRITE ${CMAKE_BINARY_DIR}/zip/${to} "${content}")
-    install(FILES ${CMAKE_BINARY_DIR}/zip/${to} DESTINATION .)
+    file(WRITE ${zip}/${to} "${content}")
+    install(FILES ${zip}/${to} DESTINATION .)
   endforeach()
+  # The task in UTF-16 LE with its byte-order mark, as Windows writes task
+  # files and reads them most reliably.
+  file(READ packaging/windows/tallyup-task.xml content)
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE ${zip}/tallyup-task.xml.utf8 "${content}")
+  execute_process(COMMAND sh -c "printf '\\377\\376' && iconv -f UTF-8 -t UTF-16LE \"$1\"" sh
+                          ${zip}/tallyup-task.xml.utf8
+                  OUTPUT_FILE ${zip}/tallyup-task.xml RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "iconv could not write the task in UTF-16")
+  endif()
+  install(FILES ${zip}/tallyup-task.xml DESTINATION .)
   install(TARGETS tallyup tallyup-dosbox RUNTIME DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tallyup-${PROJECT_VERSION}-windows-x86_64)
