@@ -1,9 +1,6 @@
 #include "dosbox_bridge/dos_directory.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <iterator>
-#include <system_error>
+#include <cstddef>
 #include <vector>
 
 #include "dosbox_bridge/bridge_host.h"
@@ -26,14 +23,26 @@ std::string upperCase(std::string text) {
 }
 
 // True when another entry of `folder` has the same name but for case.
-bool hasCaseTwin(const std::filesystem::path& folder, const std::string& name) {
-  std::error_code error;
+bool hasCaseTwin(const std::string& folder, const std::string& name) {
   const std::string upper = upperCase(name);
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::string other = entry.path().filename().string();
+  for (const std::string& other : folderNames(folder)) {
     if (other != name && upperCase(other) == upper) return true;
   }
   return false;
+}
+
+// The names of a path, in order, without its separators ("C:" first for a
+// Windows drive path).
+std::vector<std::string> namesOf(const std::string& path) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= path.size(); ++at) {
+    if (at == path.size() || isPathSeparator(path[at])) {
+      if (at > start) names.push_back(path.substr(start, at - start));
+      start = at + 1;
+    }
+  }
+  return names;
 }
 
 }  // namespace
@@ -74,18 +83,17 @@ bool isPlainShortName(const std::string& name) {
 }
 
 DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& hostDirectory) {
-  std::filesystem::path drive(driveFolder), here(hostDirectory);
-  auto [driveEnd, hereAt] = std::mismatch(drive.begin(), drive.end(), here.begin(), here.end());
-  // A trailing slash of the drive folder leaves an empty last component.
-  if (driveEnd != drive.end() && !(driveEnd->empty() && std::next(driveEnd) == drive.end())) {
+  const std::vector<std::string> drive = namesOf(driveFolder), here = namesOf(hostDirectory);
+  bool below = here.size() >= drive.size();
+  for (std::size_t i = 0; below && i < drive.size(); ++i) below = drive[i] == here[i];
+  if (!below) {
     return {"", "the current directory " + hostDirectory + " is outside the drive folder " +
                     driveFolder};
   }
   std::string dosPath;
-  std::filesystem::path folder = drive;
-  for (; hereAt != here.end(); ++hereAt) {
-    std::string name = hereAt->string();
-    if (name.empty()) continue;
+  std::string folder = driveFolder;
+  for (std::size_t i = drive.size(); i < here.size(); ++i) {
+    const std::string& name = here[i];
     if (!isPlainShortName(name)) {
       return {"",
               "DOS cannot reach the current directory: \"" + name + "\" is not a plain 8.3 name"};
@@ -96,7 +104,8 @@ DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& 
     }
     dosPath += '\\';
     dosPath += upperCase(name);
-    folder /= name;
+    if (folder.empty() || !isPathSeparator(folder.back())) folder += '/';
+    folder += name;
   }
   return {dosPath.empty() ? "\\" : dosPath, ""};
 }

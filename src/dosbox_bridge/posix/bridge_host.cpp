@@ -32,8 +32,47 @@ bool findDriveFolder(std::string* setting, std::string* folder) {
   return true;
 }
 
+std::string environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+bool isPathSeparator(char c) { return c == '/'; }
+
 std::string dosboxProgram(const std::string& setting) {
   return setting.empty() ? "dosbox" : setting;
+}
+
+bool readWholeFile(const std::string& path, std::string* text) {
+  int file = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) return false;
+  text->clear();
+  char block[16384];
+  for (;;) {
+    ssize_t n = read(file, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(file);
+      return false;
+    }
+    if (n == 0) break;
+    text->append(block, static_cast<std::size_t>(n));
+  }
+  close(file);
+  return true;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& text) {
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(file, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return close(file) == 0 && done == text.size();
 }
 
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
@@ -141,5 +180,20 @@ EntryKind entryKind(const std::string& path) {
 }
 
 bool removeName(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+void removeTree(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return;
+  if (S_ISDIR(status.st_mode)) {
+    for (const std::string& name : folderNames(path)) removeTree(path + "/" + name);
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+std::string dosboxPath(const std::string& path) { return path; }
+
+std::string dosboxText(const std::string& text) { return text; }
 
 }  // namespace dosbox_bridge
