@@ -122,6 +122,61 @@ TEST_F(WindowsBridge, TallyupCompilesTheScriptThroughDosbox) {
   EXPECT_TRUE(allGoneWithin(0));
 }
 
+// A profile named with an accent: TMP, TEMP, the DOSBox log and the drive
+// folder all below a folder whose name has a letter outside ASCII, one in
+// the ANSI code page (1252 under wine: DOSBox for Windows is handed the path
+// in it) and one outside it (DOSBox is handed the short name). tallyup.exe
+// compiles through tallyup-dosbox.exe, and the temporary folder is left
+// empty.
+TEST_F(WindowsBridge, CompilesBelowAFolderNamedWithAnAccent) {
+  for (const char* folder : {"tmp_\u00e9", "tmp_\u0436"}) {
+    SCOPED_TRACE(folder);
+    const std::string profile = outer.at(folder);
+    const std::string drive = profile + "/DRIVE_C", temporaries = profile + "/Temp";
+    std::filesystem::create_directories(temporaries);
+    board::Board b;
+    b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
+    b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+    board::writeBoard(drive, b);
+    std::ofstream(drive + "/vandor/qzdraw/qzcomp.com", std::ios::binary)
+        << testing_support::tailWriterCom("\\QZTAIL.TXT");
+    const std::string windows = std::string("T:\\") + folder;
+    // Wine sets TMP, TEMP and ComSpec from its registry over the environment
+    // it is given: cmd.exe sets them for tallyup.exe. Wine reads the Linux
+    // side's names in UTF-8.
+    auto result = wine().runWindows("cmd",
+                                    {"/c", "set TMP=" + windows + "\\Temp&&set TEMP=" + windows +
+                                               "\\Temp&&set ComSpec=" + WinePrefix::bridgePath() +
+                                               "&&" + WinePrefix::programPath()},
+                                    wine().path() + "/drive_c",
+                                    {"LANG=C.UTF-8", "TALLYUP_DRIVE=" + windows + "\\DRIVE_C",
+                                     "TALLYUP_DOSBOX_LOG=" + windows + "\\dosbox.log"},
+                                    120);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(readFile(drive + "/QZTAIL.TXT"), testing_support::kCompilerTail)
+        << readFile(profile + "/dosbox.log");
+    EXPECT_TRUE(exists(profile + "/dosbox.log"));
+    EXPECT_FALSE(exists(drive + "/vandor/qzdraw/tallyup.bat"));
+    EXPECT_EQ(readFile(drive + "/vandor/english/graphics/tallyup.asc"),
+              testing_support::expectedAsciiBulletin(
+                  {"Alice Ames", "Alice Ames", "Alice Ames", "ONE.ZIP", 1, 100, " bytes", 3, 0}));
+    // Nothing left: the bridge's folder and the stand-in's files (which the
+    // stand-in removes once DOSBox has ended) are gone.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::is_empty(temporaries) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporaries)) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(dosboxesRunning(), 0);
+  }
+}
+
 // A compiler that never returns: DOSBox is ended at the time limit, status 3
 // with one line, and nothing is left running or on the disk.
 TEST_F(WindowsBridge, TheTimeLimitEndsAHangingDosbox) {
