@@ -177,6 +177,59 @@ TEST_F(WindowsBridge, CompilesBelowAFolderNamedWithAnAccent) {
   }
 }
 
+// The zip's launcher, its two folders set to the board's: run as the task
+// runs it, tallyup compiles through the bridge beside it, and the log beside
+// it gets the start, what tallyup wrote to both streams (here the warning
+// for an area without a file list) and the exit code, run after run.
+TEST_F(WindowsBridge, TheNightlyLauncherRunsTheBoardAndKeepsItsLog) {
+  board::Board b;
+  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}, {"\\vandor\\files\\two", {}, false}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+  board::writeBoard(board(), b);
+  std::ofstream(outer.at("dosbox.conf"), std::ios::binary) << "[cpu]\r\ncycles=fixed 50000\r\n";
+  std::string launcher =
+      readFile(std::string(TALLYUP_SOURCE_DIR) + "/packaging/windows/tallyup-nightly.cmd");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"C:\\BBS\\DRIVE_C", "T:\\BBS\\DRIVE_C"},
+        {"C:\\BBS\\dosbox.conf", "T:\\dosbox.conf"}}) {
+    std::size_t at = launcher.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    launcher.replace(at, from.size(), to);
+  }
+  std::string crlf;
+  for (char c : launcher) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string folder = wine().path() + "/drive_c/tallyup";
+  std::ofstream(folder + "/tallyup-nightly.cmd", std::ios::binary) << crlf;
+  const std::string log = folder + "/tallyup-nightly.log";
+  std::filesystem::remove(log);
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    std::filesystem::remove(onBoard("QZTAIL.TXT"));
+    auto result = wine().runWindows("cmd", {"/c", "C:\\tallyup\\tallyup-nightly.cmd"},
+                                    wine().path() + "/drive_c", {}, 120);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << readFile(log);
+    EXPECT_EQ(result.standardOutput + result.standardError, "");
+    EXPECT_EQ(readFile(onBoard("QZTAIL.TXT")), testing_support::kCompilerTail) << readFile(log);
+    std::istringstream lines(readFile(log));
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) kept.push_back(line);
+    ASSERT_EQ(kept.size(), 3u * run) << readFile(log);
+    const std::size_t first = 3u * (run - 1);
+    EXPECT_EQ(kept[first].rfind("==== ", 0), 0u) << kept[first];
+    EXPECT_NE(kept[first].find(" tallyup started\r"), std::string::npos) << kept[first];
+    EXPECT_EQ(kept[first + 1].rfind("tallyup: warning: skipped the file list ", 0), 0u)
+        << kept[first + 1];
+    EXPECT_NE(kept[first + 1].find("two.mdb"), std::string::npos) << kept[first + 1];
+    EXPECT_NE(kept[first + 2].find(" tallyup ended with exit code 0\r"), std::string::npos)
+        << kept[first + 2];
+  }
+  std::filesystem::remove(log);
+  std::filesystem::remove(folder + "/tallyup-nightly.cmd");
+  EXPECT_TRUE(allGoneWithin(5));
+}
+
 // A compiler that never returns: DOSBox is ended at the time limit, status 3
 // with one line, and nothing is left running or on the disk.
 TEST_F(WindowsBridge, TheTimeLimitEndsAHangingDosbox) {
