@@ -44,6 +44,15 @@ listed=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' |
 $listed"
 ls "$package_dir"/tallyup_*.dsc "$package_dir"/tallyup_*.debian.tar.* >/dev/null ||
   fail "no source package beside the binary one"
+# The source package carries the upstream tarball as the tools script makes
+# it, and the script makes the same bytes again.
+tarball=$(ls "$work"/tarball/tallyup_*.orig.tar.xz)
+grep -q " $(sha256sum <"$tarball" | cut -d' ' -f1) [0-9]* $(basename "$tarball")$" \
+  "$package_dir"/tallyup_*.dsc || fail "the source package holds another upstream tarball"
+sleep 1
+"$source_dir/tools/make_orig_tarball.sh" "$work/tarball-again" >/dev/null
+cmp -s "$tarball" "$work/tarball-again/$(basename "$tarball")" ||
+  fail "tools/make_orig_tarball.sh made other bytes the second time"
 [ "$(dpkg-deb -f "$deb" Recommends)" = dosbox ] || fail "dosbox is not recommended"
 version=$(dpkg-deb -f "$deb" Version)
 upstream=$(sed -n 's/^project(tallyup VERSION \([0-9.]*\)$/\1/p' "$source_dir/CMakeLists.txt")
