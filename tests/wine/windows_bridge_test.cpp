@@ -153,7 +153,7 @@ TEST_F(WindowsBridge, CompilesBelowAFolderNamedWithAnAccent) {
                                      "TALLYUP_DOSBOX_LOG=" + windows + "\\dosbox.log"},
                                     120);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(result.exitCode, 0) << "standard output: " << result.standardOutput;
     EXPECT_EQ(result.standardError, "");
     EXPECT_EQ(readFile(drive + "/QZTAIL.TXT"), testing_support::kCompilerTail)
         << readFile(profile + "/dosbox.log");
