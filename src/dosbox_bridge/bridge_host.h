@@ -42,14 +42,14 @@ enum class SmallFileRead {
 
 /// Reads a regular file of at most `limit` bytes without ever waiting: a FIFO
 /// or a device is refused at once, without a byte read.
-SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text);
+SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents);
 
 /// Reads a whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::string* text);
+bool readWholeFile(const std::string& path, std::string* contents);
 
-/// Makes `text` the whole of a file, created when missing; false when any
-/// of it cannot be written.
-bool writeWholeFile(const std::string& path, const std::string& text);
+/// Makes `contents` the whole of a file, created when missing; false when
+/// any of it cannot be written.
+bool writeWholeFile(const std::string& path, const std::string& contents);
 
 /// The log's descriptor (appending, created when missing, not inherited by
 /// DOSBox's own children); the null device for "". -1 when it cannot be
@@ -57,7 +57,7 @@ bool writeWholeFile(const std::string& path, const std::string& text);
 int openLog(const std::string& path);
 
 /// Appends text to the log's descriptor (nothing for the null device).
-void appendToLog(int log, const std::string& text);
+void appendToLog(int log, const std::string& lines);
 
 /// Sets a variable of the environment DOSBox is started with.
 void setVariable(const char* name, const std::string& value);
@@ -90,7 +90,7 @@ std::string dosboxPath(const std::string& path);
 
 /// Text for a configuration file DOSBox reads: on Linux as it stands, on
 /// Windows in the ANSI code page (its paths from dosboxPath).
-std::string dosboxText(const std::string& text);
+std::string dosboxText(const std::string& configuration);
 
 /// The folder that new temporaries go below: $TMPDIR when it is an absolute,
 /// plain path (isPlainHostPath), the host's usual one otherwise.

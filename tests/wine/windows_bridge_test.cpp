@@ -41,10 +41,10 @@ class WindowsBridge : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(wine().ready()) << wine().problem();
     wine().mapDrive('t', outer.path());
-    board::Board b;
+    fixture::Board b;
     b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
     b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-    board::writeBoard(board(), b);
+    fixture::writeBoard(board(), b);
     std::ofstream(onBoard("vandor/qzdraw/qzcomp.com"), std::ios::binary)
         << testing_support::tailWriterCom("\\QZTAIL.TXT");
     std::ofstream(onBoard("vandor/qzdraw/hang.com"), std::ios::binary)
@@ -134,10 +134,10 @@ TEST_F(WindowsBridge, CompilesBelowAFolderNamedWithAnAccent) {
     const std::string profile = outer.at(folder);
     const std::string drive = profile + "/DRIVE_C", temporaries = profile + "/Temp";
     std::filesystem::create_directories(temporaries);
-    board::Board b;
+    fixture::Board b;
     b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
     b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-    board::writeBoard(drive, b);
+    fixture::writeBoard(drive, b);
     std::ofstream(drive + "/vandor/qzdraw/qzcomp.com", std::ios::binary)
         << testing_support::tailWriterCom("\\QZTAIL.TXT");
     const std::string windows = std::string("T:\\") + folder;
@@ -182,10 +182,10 @@ TEST_F(WindowsBridge, CompilesBelowAFolderNamedWithAnAccent) {
 // it gets the start, what tallyup wrote to both streams (here the warning
 // for an area without a file list) and the exit code, run after run.
 TEST_F(WindowsBridge, TheNightlyLauncherRunsTheBoardAndKeepsItsLog) {
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}, {"\\vandor\\files\\two", {}, false}};
   b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  board::writeBoard(board(), b);
+  fixture::writeBoard(board(), b);
   std::ofstream(outer.at("dosbox.conf"), std::ios::binary) << "[cpu]\r\ncycles=fixed 50000\r\n";
   std::string launcher =
       readFile(std::string(TALLYUP_SOURCE_DIR) + "/packaging/windows/tallyup-nightly.cmd");

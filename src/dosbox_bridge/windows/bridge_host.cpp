@@ -149,7 +149,7 @@ std::string dosboxProgram(const std::string& setting) {
   return installed.empty() ? "DOSBox.exe" : narrow(installed);
 }
 
-SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
+SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents) {
   const std::wstring name = wide(path);
   // Opening a pipe or a device does not wait; only a read from one could,
   // and none is made before the handle is known to be a file on a disk.
@@ -171,13 +171,13 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
     return SmallFileRead::kTooLarge;
   }
   // One byte beyond the limit shows a file that grew since it was measured.
-  text->assign(limit + 1, '\0');
+  contents->assign(limit + 1, '\0');
   std::size_t got = 0;
-  while (got < text->size()) {
-    DWORD asked =
-        static_cast<DWORD>(text->size() - got < 0x10000000 ? text->size() - got : 0x10000000);
+  while (got < contents->size()) {
+    DWORD asked = static_cast<DWORD>(contents->size() - got < 0x10000000 ? contents->size() - got
+                                                                         : 0x10000000);
     DWORD read = 0;
-    if (!ReadFile(file, text->data() + got, asked, &read, nullptr)) {
+    if (!ReadFile(file, contents->data() + got, asked, &read, nullptr)) {
       CloseHandle(file);
       return SmallFileRead::kCannotOpen;
     }
@@ -186,16 +186,16 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
   }
   CloseHandle(file);
   if (got > limit) return SmallFileRead::kTooLarge;
-  text->resize(got);
+  contents->resize(got);
   return SmallFileRead::kRead;
 }
 
-bool readWholeFile(const std::string& path, std::string* text) {
+bool readWholeFile(const std::string& path, std::string* contents) {
   HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  text->clear();
+  contents->clear();
   char block[16384];
   bool read = true;
   for (;;) {
@@ -205,25 +205,25 @@ bool readWholeFile(const std::string& path, std::string* text) {
       break;
     }
     if (got == 0) break;
-    text->append(block, got);
+    contents->append(block, got);
   }
   CloseHandle(file);
   return read;
 }
 
-bool writeWholeFile(const std::string& path, const std::string& text) {
+bool writeWholeFile(const std::string& path, const std::string& contents) {
   HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   std::size_t done = 0;
-  while (done < text.size()) {
+  while (done < contents.size()) {
     DWORD written = 0;
-    DWORD asked =
-        static_cast<DWORD>(text.size() - done < 0x10000000 ? text.size() - done : 0x10000000);
-    if (!WriteFile(file, text.data() + done, asked, &written, nullptr) || written == 0) break;
+    DWORD asked = static_cast<DWORD>(contents.size() - done < 0x10000000 ? contents.size() - done
+                                                                         : 0x10000000);
+    if (!WriteFile(file, contents.data() + done, asked, &written, nullptr) || written == 0) break;
     done += written;
   }
-  return CloseHandle(file) != 0 && done == text.size();
+  return CloseHandle(file) != 0 && done == contents.size();
 }
 
 int openLog(const std::string& path) {
@@ -242,15 +242,15 @@ int openLog(const std::string& path) {
   return descriptor;
 }
 
-void appendToLog(int log, const std::string& text) {
+void appendToLog(int log, const std::string& lines) {
   HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(log));
   if (file == INVALID_HANDLE_VALUE) return;
   std::size_t done = 0;
-  while (done < text.size()) {
+  while (done < lines.size()) {
     DWORD written = 0;
     DWORD asked =
-        static_cast<DWORD>(text.size() - done < 0x10000000 ? text.size() - done : 0x10000000);
-    if (!WriteFile(file, text.data() + done, asked, &written, nullptr) || written == 0) return;
+        static_cast<DWORD>(lines.size() - done < 0x10000000 ? lines.size() - done : 0x10000000);
+    if (!WriteFile(file, lines.data() + done, asked, &written, nullptr) || written == 0) return;
     done += written;
   }
 }
@@ -366,11 +366,11 @@ std::string dosboxPath(const std::string& path) {
   return fitsAnsiCodePage(result) ? narrow(result) : "";
 }
 
-std::string dosboxText(const std::string& text) {
-  const std::wstring unicode = wide(text);
-  if (unicode.empty()) return text;
+std::string dosboxText(const std::string& configuration) {
+  const std::wstring unicode = wide(configuration);
+  if (unicode.empty()) return configuration;
   int length = WideCharToMultiByte(CP_ACP, 0, unicode.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return text;
+  if (length <= 0) return configuration;
   std::string result(static_cast<std::size_t>(length), '\0');
   WideCharToMultiByte(CP_ACP, 0, unicode.c_str(), -1, result.data(), length, nullptr, nullptr);
   result.resize(static_cast<std::size_t>(length - 1));
