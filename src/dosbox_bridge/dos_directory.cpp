@@ -1,15 +1,20 @@
 #include "dosbox_bridge/dos_directory.h"
 
-#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "dosbox_bridge/bridge_host.h"
+#include "platform/dos_path_rule.h"
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
 
 using text::asciiUpperCase;
+
+bool samePrefix(const char* a, const char* b, std::size_t length) {
+  return std::char_traits<char>::compare(a, b, length) == 0;
+}
 
 bool isNameCharacter(unsigned char c) {
   if (text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
@@ -26,20 +31,6 @@ bool hasCaseTwin(const std::string& folder, const std::string& name) {
     if (other != name && asciiUpperCase(other) == upper) return true;
   }
   return false;
-}
-
-// The names of a path, in order, without its separators ("C:" first for a
-// Windows drive path).
-std::vector<std::string> namesOf(const std::string& path) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at <= path.size(); ++at) {
-    if (at == path.size() || isPathSeparator(path[at])) {
-      if (at > start) names.push_back(path.substr(start, at - start));
-      start = at + 1;
-    }
-  }
-  return names;
 }
 
 }  // namespace
@@ -79,18 +70,25 @@ bool isPlainShortName(const std::string& name) {
   return true;
 }
 
+// The inverse of the DOS-path rule: what of the host directory lies below the
+// drive folder, component by component, each a name DOS shows as it stands.
 DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& hostDirectory) {
-  const std::vector<std::string> drive = namesOf(driveFolder), here = namesOf(hostDirectory);
-  bool below = here.size() >= drive.size();
-  for (std::size_t i = 0; below && i < drive.size(); ++i) below = drive[i] == here[i];
-  if (!below) {
+  std::string drive = driveFolder;
+  while (!drive.empty() && isPathSeparator(drive.back())) drive.pop_back();
+  const char* below = platform::belowFolder(hostDirectory.c_str(), drive.c_str(), drive.size(),
+                                            isPathSeparator, samePrefix);
+  if (below == nullptr) {
     return {"", "the current directory " + hostDirectory + " is outside the drive folder " +
                     driveFolder};
   }
+  platform::PathParts<char> parts;
+  if (!platform::collectPathParts(below, isPathSeparator, platform::TrailingDots::kKept, &parts)) {
+    return {"", "DOS cannot reach the current directory: it lies too deep"};
+  }
   std::string dosPath;
-  std::string folder = driveFolder;
-  for (std::size_t i = drive.size(); i < here.size(); ++i) {
-    const std::string& name = here[i];
+  std::string folder = drive.empty() ? std::string(1, '/') : drive;
+  for (int i = 0; i < parts.count; ++i) {
+    const std::string name(parts.part[i].text, parts.part[i].length);
     if (!isPlainShortName(name)) {
       return {"",
               "DOS cannot reach the current directory: \"" + name + "\" is not a plain 8.3 name"};
@@ -101,7 +99,7 @@ DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& 
     }
     dosPath += '\\';
     dosPath += asciiUpperCase(name);
-    if (folder.empty() || !isPathSeparator(folder.back())) folder += '/';
+    if (!isPathSeparator(folder.back())) folder += '/';
     folder += name;
   }
   return {dosPath.empty() ? "\\" : dosPath, ""};

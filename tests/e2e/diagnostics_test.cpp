@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ const BulletinValues kWhole{"Ann Avery", "Bob Burns", "Bob Burns", "TWO.ZIP", 3,
 const BulletinValues kWithoutAreaOne{
     "Ann Avery", "Bob Burns", "Bob Burns", "THREE.ARJ", 1, 500, " bytes", 1, 1};
 const BulletinValues kWithoutAreaOneOrUsers{"", "", "", "THREE.ARJ", 1, 500, " bytes", 1, 1};
+
+// The line for a path that meets two names differing only in case.
+std::string twinsLine(const std::string& drive, const std::string& first,
+                      const std::string& second) {
+  return "tallyup: cannot tell which name is meant: " + drive + "/" + first + " and " + drive +
+         "/" + second + " differ only in case; DOS would show only one of them (DOS error 80)\n";
+}
 
 struct Case {
   const char* what;
@@ -96,6 +104,33 @@ const Case kCases[] = {
               "/vandor/files/one.mdb: no such file (DOS error 2)\n";
      },
      kWithoutAreaOne},
+    // Case twins: DOS would show one of them, the run could use the other.
+    {"a bulletin's case twin", [](fixture::Board&) {},
+     [](const TempDrive& d) {
+       fixture::writeFile(d.at("vandor/english/graphics/tallyup.asc"), {'o', 'l', 'd'});
+       fixture::writeFile(d.at("vandor/english/graphics/TALLYUP.ASC"), {'o', 'l', 'd'});
+     },
+     "", 80, "Runtime error 080 at 0011:0001.\r\n",
+     [](const std::string& d) {
+       return twinsLine(d, "vandor/english/graphics/TALLYUP.ASC",
+                        "vandor/english/graphics/tallyup.asc");
+     },
+     std::nullopt},
+    {"a record file's case twin", [](fixture::Board&) {},
+     [](const TempDrive& d) {
+       std::filesystem::copy_file(d.at("vandor/brixdata/brixuser.dat"),
+                                  d.at("vandor/brixdata/BrixUser.dat"));
+     },
+     "", 80, "Runtime error 080 at 0011:0001.\r\n",
+     [](const std::string& d) {
+       return twinsLine(d, "vandor/brixdata/BrixUser.dat", "vandor/brixdata/brixuser.dat");
+     },
+     std::nullopt},
+    {"a folder's case twin on the way to the bulletins", [](fixture::Board&) {},
+     [](const TempDrive& d) { std::filesystem::create_directories(d.at("vandor/English")); }, "",
+     80, "Runtime error 080 at 0011:0001.\r\n",
+     [](const std::string& d) { return twinsLine(d, "vandor/English", "vandor/english"); },
+     std::nullopt},
 };
 
 TEST(Diagnostics, EachFailureAndSkippedFileIsOneLineOnStandardError) {
