@@ -37,29 +37,21 @@ void appendTwoDigits(WebFile& web, int value) {
   appendNumber(web, value);
 }
 
+// The characters HTML would read as markup, and their references.
+struct HtmlReference {
+  std::uint8_t byte;
+  const char* reference;
+};
+constexpr HtmlReference kHtmlReferences[] = {
+    {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+
 // A code page 437 byte as its character, escaped where HTML would read it.
 void appendGlyph(WebFile& web, std::uint8_t byte) {
-  switch (byte) {
-    case '<':
-      appendWeb(web, "&lt;");
-      return;
-    case '>':
-      appendWeb(web, "&gt;");
-      return;
-    case '&':
-      appendWeb(web, "&amp;");
-      return;
-    case '"':
-      appendWeb(web, "&quot;");
-      return;
-    case '\'':
-      appendWeb(web, "&#39;");
-      return;
-    default: {
-      char glyph[text::kGlyphRoom];
-      appendWeb(web, glyph, text::cp437Utf8(byte, glyph));
-    }
+  for (const HtmlReference& escaped : kHtmlReferences) {
+    if (escaped.byte == byte) return appendWeb(web, escaped.reference);
   }
+  char glyph[text::kGlyphRoom];
+  appendWeb(web, glyph, text::cp437Utf8(byte, glyph));
 }
 
 // A name from the board's data, as the bulletins carry it: its line end,
