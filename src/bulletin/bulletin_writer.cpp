@@ -74,8 +74,7 @@ void appendText(BulletinWriter& writer, const char* words) {
 
 void appendName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    std::uint8_t byte = bytes[i];
-    if (byte == 10 || byte == 13 || byte == 26 || byte == 27) byte = ' ';
+    std::uint8_t byte = nameByte(bytes[i]);
     appendText(writer, &byte, 1);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bulletin/bulletin_writer.h"
 #include "text/cp437.h"
 #include "text/decimal.h"
 
@@ -54,14 +55,11 @@ void appendGlyph(WebFile& web, std::uint8_t byte) {
   appendWeb(web, glyph, text::cp437Utf8(byte, glyph));
 }
 
-// A name from the board's data, as the bulletins carry it: its line end,
-// end-of-file and escape bytes as blanks.
+// A name from the board's data, as the bulletins carry it.
 template <std::size_t N>
 void appendName(WebFile& web, const text::ShortString<N>& name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
-    std::uint8_t byte = name.data()[i];
-    if (byte == 10 || byte == 13 || byte == 26 || byte == 27) byte = ' ';
-    appendGlyph(web, byte);
+    appendGlyph(web, nameByte(name.data()[i]));
   }
 }
 
