@@ -35,7 +35,7 @@ int main() {
   bulletin::writeScreenScript(stats);
   bulletin::prepareScreenScriptCompile();
   console::showPhase("   Compiling Tel-QZ Data....");
-  bulletin::compileScreenScript();
+  const bool compiled = bulletin::compileScreenScript();
   bulletin::unlockBoard();
-  core::endRun(0);
+  core::endRun(bulletin::exitCodeAfterCompile(compiled));
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/diagnostic_line.h"
+#include "core/diagnostic_output.h"
 #include "platform/platform.h"
 
 namespace core {
@@ -14,14 +15,6 @@ DiagnosticLine warning;  ///< a line written at once
 bool failureNoted = false;
 char hostPath[platform::kHostPathRoom];
 char driveAbsolute[platform::kHostPathRoom];
-
-// Decided at the first line: the terminal the console draws on does not
-// change during a run.
-bool linesWanted() {
-  static int wanted = -1;
-  if (wanted < 0) wanted = platform::standardErrorIsScreen() ? 0 : 1;
-  return wanted == 1;
-}
 
 const char* reasonFor(std::uint16_t error) {
   switch (error) {
@@ -88,10 +81,6 @@ void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::
   endDiagnostic(line, error);
 }
 
-void writeLine(const DiagnosticLine& line) {
-  platform::writeStandardError(line.bytes, line.length);
-}
-
 // What a checked site's step failed at, as its line says it.
 const char* siteWords(ErrorSite site) {
   struct Words {
@@ -119,21 +108,21 @@ const char* siteWords(ErrorSite site) {
 }  // namespace
 
 void noteFailure(const char* what, const char* dosPath, std::uint16_t error) {
-  if (failureNoted || !linesWanted()) return;
+  if (failureNoted) return;
   failureNoted = true;
   startDiagnostic(noted);
   describe(noted, what, dosPath, error, nullptr);
 }
 
 void noteFailureAtHostPath(const char* what, const char* path, std::uint16_t error) {
-  if (failureNoted || !linesWanted()) return;
+  if (failureNoted) return;
   failureNoted = true;
   startDiagnostic(noted);
   describe(noted, what, nullptr, error, nullptr, path);
 }
 
 void noteSiteFailure(ErrorSite site, const char* dosPath, std::uint16_t error) {
-  if (failureNoted || !linesWanted()) return;
+  if (failureNoted) return;
   failureNoted = true;
   startDiagnostic(noted);
   // A file too large for this host is there all the same: say so.
@@ -144,7 +133,7 @@ void noteSiteFailure(ErrorSite site, const char* dosPath, std::uint16_t error) {
 }
 
 void noteLockWaitGivenUp(const char* dosFolder, std::uint64_t seconds, std::uint16_t error) {
-  if (failureNoted || !linesWanted()) return;
+  if (failureNoted) return;
   failureNoted = true;
   startDiagnostic(noted);
   addWords(noted, "gave up waiting for another run on this board (");
@@ -157,43 +146,39 @@ void noteLockWaitGivenUp(const char* dosFolder, std::uint64_t seconds, std::uint
 }
 
 void writeNotedFailure() {
-  if (failureNoted) writeLine(noted);
+  if (failureNoted) emitLine(noted, Priority::kFailure);
   failureNoted = false;
 }
 
 void warnSkippedFile(const char* what, const char* dosPath, std::uint16_t error) {
-  if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "warning: skipped ");
   describe(warning, what, dosPath, error, nullptr);
-  writeLine(warning);
+  emitLine(warning, Priority::kWarning);
 }
 
 void sayWaitingForBoard(const char* dosFolder) {
-  if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "waiting for another run on this board (");
   platform::describeHostPath(dosFolder, hostPath);
   addOutsideText(warning, hostPath);
   addWords(warning, ")");
   endDiagnostic(warning);
-  writeLine(warning);
+  emitLine(warning, Priority::kWarning);
 }
 
 void warnNoBoardLock(const char* dosFolder) {
-  if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "warning: no lock can be had on this board (");
   platform::describeHostPath(dosFolder, hostPath);
   addOutsideText(warning, hostPath);
   addWords(warning, "): runs at the same time may overlap");
   endDiagnostic(warning);
-  writeLine(warning);
+  emitLine(warning, Priority::kWarning);
 }
 
 void warnNotWholeSeconds(const char* name, const char* value, std::size_t length,
                          std::uint64_t usedSeconds) {
-  if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "warning: ");
   addWords(warning, name);
@@ -203,7 +188,7 @@ void warnNotWholeSeconds(const char* name, const char* value, std::size_t length
   addNumber(warning, usedSeconds);
   addWords(warning, " used");
   endDiagnostic(warning);
-  writeLine(warning);
+  emitLine(warning, Priority::kWarning);
 }
 
 }  // namespace core

@@ -1,9 +1,10 @@
 // Lines for whoever is not looking at the console (a scheduler's mail, the
 // journal, a file standard error was sent to): one line for the failure that
 // ends the run, one warning for each record file the run skips, a word on a
-// long wait. Written to standard error only when it is not the terminal the
-// console draws on; a successful run with nothing skipped writes nothing. All
-// of it is done only when there is something to say, never per record.
+// long wait, and what points at the fix. Written through diagnostic_output.h
+// (on the console's terminal after the run); a successful run with nothing
+// skipped writes nothing. All of it is done only when there is something to
+// say, never per record.
 #pragma once
 
 #include <cstddef>

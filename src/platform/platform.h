@@ -248,13 +248,34 @@ void takeOverOutsideSignals();
 
 // ---------------------------------------------------------------- process
 
+/// How a run of the command interpreter ended.
+enum class InterpreterEnd {
+  kExited,      ///< it ended by itself, with `status`
+  kSignalled,   ///< a signal ended it; `status` is the signal's number
+  kNotStarted,  ///< it could not be started; `reason` says why
+};
+
+/// The outcome of one run of the command interpreter.
+struct InterpreterOutcome {
+  InterpreterEnd end = InterpreterEnd::kExited;
+  int status = 0;
+  const char* reason = "";      ///< why it could not be started, in words
+  std::size_t errorLength = 0;  ///< bytes of its standard error kept (see runInterpreter)
+};
+
 /// Runs the command interpreter at `programPath` and waits for it to end. Its
 /// arguments are the command tail (at most 126 characters) split at blanks;
 /// it gets the environment, the current directory, and the signal handling
 /// and terminal modes found at start. While it runs the program ignores the
-/// break key; afterwards it has its own handling and modes back. Nothing of
-/// the outcome is read; a program that cannot be started is silent.
-void runInterpreter(const char* programPath, const char* commandTail);
+/// break key; afterwards it has its own handling and modes back. With
+/// `errorRoom` above 0, what it writes to standard error goes into
+/// `errorBytes` (the first `errorRoom` bytes) instead, so that nothing lands
+/// on a screen the run holds; a host that cannot do so leaves it as it is.
+InterpreterOutcome runInterpreter(const char* programPath, const char* commandTail,
+                                  char* errorBytes = nullptr, std::size_t errorRoom = 0);
+
+/// True when the DOS path names a file that is there (looked up afresh).
+bool dosFileExists(const char* dosPath);
 
 /// The process's environment block: NAME=value strings in stored order,
 /// ended by a null pointer.
@@ -269,6 +290,10 @@ void writeStandardOutput(const void* bytes, std::size_t count);
 /// controlling terminal; on Windows the console), where a line would land on
 /// the screen.
 bool standardErrorIsScreen();
+
+/// True when standard error is the journal: JOURNAL_STREAM names its device
+/// and inode, so each line may carry its priority.
+bool standardErrorIsJournal();
 
 /// Writes bytes to standard error, unbuffered; what cannot be written is lost.
 void writeStandardError(const void* bytes, std::size_t count);

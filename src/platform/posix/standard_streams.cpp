@@ -2,10 +2,13 @@
 // /dev/null, so the next file the run opens cannot take its number and
 // receive what is meant for the stream (a run-time error report, say).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/platform.h"
 
@@ -30,6 +33,19 @@ void guardStandardStreams() {
 bool standardErrorIsScreen() {
   pid_t session = tcgetsid(2);
   return session != -1 && session == getsid(0);
+}
+
+bool standardErrorIsJournal() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  char rest = 0;
+  if (stream == nullptr || std::sscanf(stream, "%llu:%llu%c", &device, &inode, &rest) != 2) {
+    return false;
+  }
+  struct stat status;
+  return fstat(2, &status) == 0 && static_cast<unsigned long long>(status.st_dev) == device &&
+         static_cast<unsigned long long>(status.st_ino) == inode;
 }
 
 void writeStandardError(const void* bytes, std::size_t count) {

@@ -33,6 +33,9 @@ bool standardErrorIsScreen() {
   return error != nullptr && error != INVALID_HANDLE_VALUE && GetConsoleMode(error, &mode) != 0;
 }
 
+// The journal is systemd's; a Windows host has none.
+bool standardErrorIsJournal() { return false; }
+
 void writeStandardError(const void* bytes, std::size_t count) {
   HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
   if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
