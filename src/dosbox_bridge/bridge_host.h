@@ -24,6 +24,14 @@ bool findDriveFolder(std::string* setting, std::string* folder);
 /// the bridge, on PATH, or in a "DOSBox*" folder of the program folders.
 std::string dosboxProgram(const std::string& setting);
 
+/// Why the DOSBox program could not be started (`error` from DosboxOutcome),
+/// in words that name each place it was looked for and what to install.
+std::string dosboxNotStartedReason(const std::string& setting, int error);
+
+/// True when standard error is the journal (JOURNAL_STREAM names it), so
+/// each line may carry its priority.
+bool standardErrorIsJournal();
+
 /// How reading a small file went.
 enum class SmallFileRead {
   kRead,        ///< the whole file is in the text

@@ -14,6 +14,9 @@ bool isPlainHostPath(const std::string& path);
 /// line of a batch file.
 bool isOneLine(const std::string& text);
 
+/// Text from outside as a line shows it: each control byte written as \xHH.
+std::string shownText(const std::string& text);
+
 /// The text with every `%` doubled, so a batch line passes it literally.
 std::string withPercentDoubled(const std::string& text);
 

@@ -7,11 +7,14 @@
 // Exit status: 0 the command line ran to its end; 1 it did not (DOSBox could
 // not be started, or ended before the command line returned); 2 refused (a
 // setting, the arguments or the current directory); 3 ended at the time
-// limit; 4 it returned with ERRORLEVEL 1 or above. Ended by a signal whose default ends a
+// limit; 4 it returned with ERRORLEVEL 1 or above; 5 DOS could not run a
+// command of it ("Illegal command", "File not found", "Bad command or file
+// name" on its screen). Ended by a signal whose default ends a
 // process (on Windows by a console event), it ends DOSBox, removes its private folder and then
 // ends by that signal. Nothing goes to standard output (but the version, asked with --version);
 // standard error gets one line for each failure and for each start-up line of the board's
-// configuration that it does not run. "del NAME > nul" it does itself.
+// configuration that it does not run where that is not the usual (the
+// board's own drive, its start-up commands). "del NAME > nul" it does itself.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +23,7 @@
 
 #include "dosbox_bridge/board_conf.h"
 #include "dosbox_bridge/bridge_host.h"
+#include "dosbox_bridge/dos_answer.h"
 #include "dosbox_bridge/dos_directory.h"
 #include "dosbox_bridge/dosbox_process.h"
 #include "dosbox_bridge/generated_conf.h"
@@ -38,6 +42,7 @@ constexpr int kNotCompleted = 1;
 constexpr int kRefused = 2;
 constexpr int kTimedOut = 3;
 constexpr int kErrorlevel = 4;
+constexpr int kCommandNotRun = 5;
 
 // Settings that only start DOSBox faster than its default for a compiler;
 // a board's configuration, read after them, may change them.
@@ -47,29 +52,24 @@ constexpr char kDefaultSettings[] =
 
 std::string privateFolder;
 
+// One line on standard error, with the journal's priority in front when it
+// is the journal (3 a failure, 4 a warning).
+void say(int priority, const std::string& message) {
+  static const bool journal = standardErrorIsJournal();
+  std::string line = journal ? "<" + std::to_string(priority) + ">" : "";
+  line += "tallyup-dosbox: " + message + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fflush(stderr);
+}
+
 int fail(int status, const std::string& message) {
-  std::fprintf(stderr, "tallyup-dosbox: %s\n", message.c_str());
+  say(3, message);
   removePrivateFolder(privateFolder);
   return status;
 }
 
 // The board's configuration is read whole; DOSBox's own reading has no bound.
 constexpr std::size_t kLargestBoardConf = 64 * 1024;
-
-// Whatever a line shows of text from outside: control bytes escaped.
-std::string shown(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 32 || c == 127) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 
 bool readWhole(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
@@ -99,7 +99,7 @@ std::string marker() {
 }
 
 // The command line as failure lines name it.
-std::string quoted(const DosRun& run) { return "\"" + shown(run.commandLine) + "\""; }
+std::string quoted(const DosRun& run) { return "\"" + shownText(run.commandLine) + "\""; }
 
 // What a step returns when the bridge goes on.
 constexpr int kGoOn = -1;
@@ -151,7 +151,7 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
   std::vector<char> taken;
   if (!settings.boardConf.empty()) {
     const std::string named =
-        "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + shown(settings.boardConf);
+        "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + shownText(settings.boardConf);
     std::string boardText;
     switch (readSmallFile(settings.boardConf, kLargestBoardConf, &boardText)) {
       case SmallFileRead::kRead:
@@ -169,8 +169,8 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
     }
     BoardConf board = splitBoardConf(boardText, run->driveLetter);
     for (const DroppedLine& dropped : board.dropped) {
-      std::fprintf(stderr, "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"%s\" (%s)\n",
-                   shown(dropped.line).c_str(), dropped.reason.c_str());
+      say(4, "not run from TALLYUP_DOSBOX_CONF: \"" + shownText(dropped.line) + "\" (" +
+                 dropped.reason + ")");
     }
     *settingsText += board.settings;
     run->boardLines = board.startLines;
@@ -182,7 +182,7 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
   // folder's path as long as the real one.
   run->privateFolder = std::string(privateFolderPathLength(), 'x');
   if (run->privateFolder.size() > kLongestMountedPath) {
-    return fail(kRefused, "the temporary folder's path below TMPDIR=" + shown(temporaryRoot()) +
+    return fail(kRefused, "the temporary folder's path below TMPDIR=" + shownText(temporaryRoot()) +
                               " would be longer than the " + std::to_string(kLongestMountedPath) +
                               " characters DOSBox can mount");
   }
@@ -211,11 +211,13 @@ int fillPrivateFolder(DosRun* run, const std::string& settingsText) {
   return kGoOn;
 }
 
-// The screen the command line left, into the log.
-void logScreen(const DosRun& run, int log) {
+// The screen the command line left, into the log; "" when none was saved.
+std::string logScreen(const DosRun& run, int log) {
   std::string saved;
-  if (!run.captureScreen || !readWhole(privateFolder + "/" + kScreenName, &saved)) return;
-  appendToLog(log, "tallyup-dosbox: the screen after " + quoted(run) + ":\n" + screenText(saved));
+  if (!run.captureScreen || !readWhole(privateFolder + "/" + kScreenName, &saved)) return "";
+  const std::string screen = screenText(saved);
+  appendToLog(log, "tallyup-dosbox: the screen after " + quoted(run) + ":\n" + screen);
+  return screen;
 }
 
 // Removes the private folder and ends the bridge with `status`, or by a
@@ -248,7 +250,9 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
 
   switch (outcome.end) {
     case DosboxEnd::kNotStarted:
-      return finish(fail(kNotCompleted, program + " cannot be started to run " + quoted(run)));
+      return finish(
+          fail(kNotCompleted, "DOSBox cannot be started to run " + quoted(run) + ": " +
+                                  dosboxNotStartedReason(settings.dosboxProgram, outcome.error)));
     case DosboxEnd::kTimedOut:
       return finish(fail(kTimedOut, "DOSBox was ended at the time limit of " +
                                         seconds(settings.timeoutSeconds) + " seconds while " +
@@ -259,8 +263,21 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
     case DosboxEnd::kExited:
       break;
   }
-  logScreen(run, log);
+  const std::string screen = logScreen(run, log);
   std::string returned = marker();
+  // DOS's answer to a command it cannot run sets no ERRORLEVEL: only the
+  // screen tells.
+  if (DosAnswer answer = findDosAnswer(screen);
+      !answer.line.empty() && returned != kDirectoryNotReached) {
+    const std::string what =
+        answer.command.empty() ? "a command" : "the command \"" + shownText(answer.command) + "\"";
+    return finish(fail(kCommandNotRun, "DOS could not run " + what + " of " + quoted(run) + " in " +
+                                           std::string(1, run.driveLetter) + ":" +
+                                           run.dosDirectory + ": it answered \"" +
+                                           shownText(answer.line) +
+                                           "\" (not there, or not on the PATH your "
+                                           "TALLYUP_DOSBOX_CONF sets)"));
+  }
   if (returned.rfind(kReturnedWithErrorlevel, 0) == 0) {
     return finish(
         fail(kErrorlevel, quoted(run) + " ended with ERRORLEVEL" +
@@ -287,10 +304,13 @@ int bridge(int argc, char** argv) {
   Settings settings = readSettings();
   if (!settings.refusal.empty()) return fail(kRefused, settings.refusal);
   if (int status = placeRun(settings, &run); status != kGoOn) return status;
+  // Before the settings only a DOSBox run needs, so a bad one is said once a
+  // compile step, not again for its delete.
   if (std::string name = plainDeleteName(run.commandLine);
       !name.empty() && deleteAsDosboxDoes(run.hostDirectory, name)) {
     return kCompleted;
   }
+  if (!settings.dosboxRefusal.empty()) return fail(kRefused, settings.dosboxRefusal);
   if (std::string twin = commandCaseTwin(run.hostDirectory, run.commandLine); !twin.empty()) {
     return fail(kRefused, "DOS cannot tell which file " + quoted(run) + " runs: " + twin +
                               " has a twin differing only in case beside it");
@@ -300,14 +320,15 @@ int bridge(int argc, char** argv) {
 
   int log = openLog(settings.logPath);
   if (log == -2) {
-    return fail(kRefused,
-                "the log TALLYUP_DOSBOX_LOG=" + shown(settings.logPath) + " is not a regular file");
+    return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + shownText(settings.logPath) +
+                              " is not a regular file");
   }
   if (log < 0) {
     return fail(kRefused,
-                "the log TALLYUP_DOSBOX_LOG=" + shown(settings.logPath) + " cannot be opened");
+                "the log TALLYUP_DOSBOX_LOG=" + shownText(settings.logPath) + " cannot be opened");
   }
-  run.captureScreen = !settings.logPath.empty();
+  // Always: DOS's answers are read from it.
+  run.captureScreen = true;
   holdSignals();
   if (int status = fillPrivateFolder(&run, settingsText); status != kGoOn) return status;
   return runAndJudge(run, settings, log);

@@ -28,7 +28,7 @@ Settings readSettings() {
   Settings settings;
   std::string drive;
   if (!findDriveFolder(&drive, &settings.driveFolder)) {
-    settings.refusal = "the drive folder TALLYUP_DRIVE=" + drive + " cannot be found";
+    settings.refusal = "the drive folder TALLYUP_DRIVE=" + shownText(drive) + " cannot be found";
     return settings;
   }
   if (!isPlainHostPath(settings.driveFolder)) {
@@ -42,8 +42,9 @@ Settings readSettings() {
   if (!letter.empty()) {
     settings.driveLetter = letterOf(letter);
     if (settings.driveLetter == 0) {
-      settings.refusal = "TALLYUP_DOSBOX_DRIVE must be one drive letter from A to Y";
-      return settings;
+      settings.driveLetter = 'C';
+      settings.dosboxRefusal =
+          "TALLYUP_DOSBOX_DRIVE=" + shownText(letter) + " is not one drive letter from A to Y";
     }
   }
 
@@ -55,10 +56,13 @@ Settings readSettings() {
     char* end = nullptr;
     double seconds = std::strtod(timeout.c_str(), &end);
     if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6) {
-      settings.refusal = "TALLYUP_DOSBOX_TIMEOUT must be a number of seconds above 0";
-      return settings;
+      if (settings.dosboxRefusal.empty()) {
+        settings.dosboxRefusal = "TALLYUP_DOSBOX_TIMEOUT=" + shownText(timeout) +
+                                 " is not a number of seconds above 0 and at most 1000000";
+      }
+    } else {
+      settings.timeoutSeconds = seconds;
     }
-    settings.timeoutSeconds = seconds;
   }
 
   settings.logPath = variable("TALLYUP_DOSBOX_LOG");

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "dosbox_bridge/host_text.h"
+#include "platform/platform.h"
 #include "platform/posix/drive_setting.h"
 
 extern char** environ;
@@ -35,6 +36,33 @@ bool findDriveFolder(std::string* setting, std::string* folder) {
 std::string dosboxProgram(const std::string& setting) {
   return setting.empty() ? "dosbox" : setting;
 }
+
+std::string dosboxNotStartedReason(const std::string& setting, int error) {
+  const std::string program = dosboxProgram(setting);
+  const std::string named = setting.empty() ? "dosbox" : "TALLYUP_DOSBOX_PROGRAM=" + setting;
+  if (error != ENOENT || program.find('/') != std::string::npos) {
+    return named + ": " + std::strerror(error);
+  }
+  // execvp's own search: each folder of PATH, an empty one the current folder.
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  std::string places;
+  for (std::size_t at = 0; at <= folders.size();) {
+    std::size_t end = folders.find(':', at);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(at, end - at);
+    places += (places.empty() ? "" : ", ") + (folder.empty() ? std::string(".") : folder);
+    at = end + 1;
+  }
+  if (places.empty()) places = "(PATH is empty)";
+  std::string reason = program + " is not in " + places + " (the folders of PATH)";
+  if (setting.empty()) {
+    reason += ": install the Debian package dosbox, or name DOSBox in TALLYUP_DOSBOX_PROGRAM";
+  }
+  return reason;
+}
+
+bool standardErrorIsJournal() { return platform::standardErrorIsJournal(); }
 
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.

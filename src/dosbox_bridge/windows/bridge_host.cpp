@@ -126,6 +126,19 @@ std::string dosboxProgram(const std::string& setting) {
   return installed.empty() ? "DOSBox.exe" : narrow(installed);
 }
 
+std::string dosboxNotStartedReason(const std::string& setting, int error) {
+  if (!setting.empty()) {
+    return "TALLYUP_DOSBOX_PROGRAM=" + setting + " (Windows error " + std::to_string(error) + ")";
+  }
+  return "DOSBox.exe is not beside tallyup-dosbox.exe, on PATH or in a DOSBox folder of the "
+         "program folders (Windows error " +
+         std::to_string(error) +
+         "): install DOSBox for Windows, or name DOSBox.exe in TALLYUP_DOSBOX_PROGRAM";
+}
+
+// The journal is systemd's; a Windows host has none.
+bool standardErrorIsJournal() { return false; }
+
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
   const std::wstring name = wide(path);
   // Opening a pipe or a device does not wait; only a read from one could,
