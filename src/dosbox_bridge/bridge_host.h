@@ -32,6 +32,11 @@ std::string dosboxNotStartedReason(const std::string& setting, int error);
 /// each line may carry its priority.
 bool standardErrorIsJournal();
 
+/// True when `written`, a folder as a board's mount line writes it (DOSBox
+/// turns a leading ~ into HOME), is the folder `folder` names, links and all
+/// resolved.
+bool namesSameFolder(const std::string& written, const std::string& folder);
+
 /// How reading a small file went.
 enum class SmallFileRead {
   kRead,        ///< the whole file is in the text

@@ -167,10 +167,11 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
     if (boardText.find('\0') != std::string::npos) {
       return fail(kRefused, named + " holds a NUL byte");
     }
-    BoardConf board = splitBoardConf(boardText, run->driveLetter);
+    BoardConf board = splitBoardConf(boardText, run->driveLetter, run->driveFolder);
     for (const DroppedLine& dropped : board.dropped) {
-      say(4, "not run from TALLYUP_DOSBOX_CONF: \"" + shownText(dropped.line) + "\" (" +
-                 dropped.reason + ")");
+      if (!dropped.quiet)
+        say(4, "not run from TALLYUP_DOSBOX_CONF: \"" + shownText(dropped.line) + "\" (" +
+                   dropped.reason + ")");
     }
     *settingsText += board.settings;
     run->boardLines = board.startLines;

@@ -62,6 +62,17 @@ std::string dosboxNotStartedReason(const std::string& setting, int error) {
   return reason;
 }
 
+bool namesSameFolder(const std::string& written, const std::string& folder) {
+  std::string path = written;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && !path.empty() && path[0] == '~' && (path.size() == 1 || path[1] == '/')) {
+    path = home + path.substr(1);
+  }
+  struct stat one, other;
+  return stat(path.c_str(), &one) == 0 && stat(folder.c_str(), &other) == 0 &&
+         S_ISDIR(one.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 bool standardErrorIsJournal() { return platform::standardErrorIsJournal(); }
 
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {

@@ -136,6 +136,23 @@ std::string dosboxNotStartedReason(const std::string& setting, int error) {
          "): install DOSBox for Windows, or name DOSBox.exe in TALLYUP_DOSBOX_PROGRAM";
 }
 
+// Two names of one folder have the same volume and file index.
+bool namesSameFolder(const std::string& written, const std::string& folder) {
+  auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+    HANDLE handle =
+        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(handle, info) != 0;
+    CloseHandle(handle);
+    return known && (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  };
+  BY_HANDLE_FILE_INFORMATION one, other;
+  return identity(written, &one) && identity(folder, &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
 // The journal is systemd's; a Windows host has none.
 bool standardErrorIsJournal() { return false; }
 
