@@ -1,10 +1,13 @@
 // tallyup: reads the board's file areas and users, and writes the statistics
-// as three bulletins. It reads no command line and asks nothing. This file is
-// the run sequence, phase by phase.
+// as three bulletins. It asks nothing, and its command line is ignored but
+// for --check, --version and --help. This file is the run sequence, phase by
+// phase.
 #include "board/file_area_scan.h"
 #include "board/user_scan.h"
 #include "bulletin/board_lock.h"
 #include "bulletin/bulletins.h"
+#include "check/board_check.h"
+#include "check/command_line.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "core/board_stats.h"
@@ -16,8 +19,20 @@ core::BoardStats stats;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   core::startRun();
+  switch (check::readCommandLine(argc, argv)) {
+    case check::Asked::kCheck:
+      core::endRun(check::checkBoard());
+    case check::Asked::kVersion:
+      check::printVersion();
+      core::endRun(0);
+    case check::Asked::kHelp:
+      check::printHelp();
+      core::endRun(0);
+    case check::Asked::kRun:
+      break;
+  }
   console::openConsole();
   console::showBanner();
   core::resetStats(stats);

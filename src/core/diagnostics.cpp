@@ -4,6 +4,7 @@
 
 #include "core/diagnostic_line.h"
 #include "core/diagnostic_output.h"
+#include "core/environment.h"
 #include "platform/platform.h"
 
 namespace core {
@@ -15,6 +16,7 @@ DiagnosticLine warning;  ///< a line written at once
 bool failureNoted = false;
 char hostPath[platform::kHostPathRoom];
 char driveAbsolute[platform::kHostPathRoom];
+char deniedFolder[platform::kHostPathRoom];
 
 const char* reasonFor(std::uint16_t error) {
   switch (error) {
@@ -49,6 +51,54 @@ const char* reasonFor(std::uint16_t error) {
   }
 }
 
+// The user the run is, as the lines name it.
+void addRunUser(DiagnosticLine& line) {
+  const char* user = platform::runUserName();
+  if (user[0] == '\0') return;
+  addWords(line, " to user ");
+  addOutsideText(line, user);
+}
+
+// Under systemd (INVOCATION_ID is set for every unit's processes) a folder
+// outside the unit's ReadWritePaths= is a read-only file system.
+bool underSystemd() {
+  text::ShortString<255> invocation;
+  lookupEnvironment(platform::environmentBlock(), "INVOCATION_ID", invocation);
+  return invocation.size() > 0;
+}
+
+// The reason, pointing at what to change where the cause can be told: a
+// folder on the way the run may not enter, an unset TALLYUP_DRIVE, a
+// read-only file system, a denied file (with the user the run is).
+void addReason(DiagnosticLine& line, const char* dosPath, std::uint16_t error, const char* reason) {
+  if (reason != nullptr) {
+    addWords(line, reason);
+    return;
+  }
+  if (dosPath != nullptr && platform::findDeniedFolder(dosPath, deniedFolder)) {
+    addWords(line, "access denied: the folder ");
+    addOutsideText(line, deniedFolder);
+    addWords(line, " may not be entered by user ");
+    addOutsideText(line, platform::runUserName());
+    return;
+  }
+  if (error == platform::kDosWriteProtected) {
+    addWords(line, "read-only file system (write-protected)");
+    if (!underSystemd()) return;
+    addWords(line, ": under systemd the drive folder");
+    const char* setting = "";
+    platform::checkDriveFolder(&setting, driveAbsolute);
+    if (driveAbsolute[0] != '\0') {
+      addWords(line, " ");
+      addOutsideText(line, driveAbsolute);
+    }
+    addWords(line, " must be in the unit's ReadWritePaths=");
+    return;
+  }
+  addWords(line, reasonFor(error));
+  if (error == platform::kDosAccessDenied) addRunUser(line);
+}
+
 // "<what> <host path>: <reason> (DOS error N)" after the line's start. A
 // missing name is first put down to the drive folder, the common mistake.
 void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::uint16_t error,
@@ -62,11 +112,14 @@ void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::
   addWords(line, ": ");
   const char* setting = "";
   platform::DriveFolder drive = platform::DriveFolder::kFolder;
-  if (error == platform::kDosFileNotFound || error == platform::kDosPathNotFound) {
-    drive = platform::checkDriveFolder(&setting, driveAbsolute);
-  }
+  const bool missing = error == platform::kDosFileNotFound || error == platform::kDosPathNotFound;
+  if (missing) drive = platform::checkDriveFolder(&setting, driveAbsolute);
   if (drive == platform::DriveFolder::kFolder) {
-    addWords(line, reason != nullptr ? reason : reasonFor(error));
+    addReason(line, dosPath, error, reason);
+    if (missing && setting[0] == '\0' && dosPath != nullptr) {
+      addWords(line, "; TALLYUP_DRIVE is not set: ");
+      addWords(line, platform::unsetDriveMeaning());
+    }
   } else {
     addWords(line, "the drive folder TALLYUP_DRIVE=");
     addOutsideText(line, setting);
@@ -106,6 +159,11 @@ const char* siteWords(ErrorSite site) {
 }
 
 }  // namespace
+
+void describeFailure(DiagnosticLine& line, const char* what, const char* dosPath,
+                     std::uint16_t error) {
+  describe(line, what, dosPath, error, nullptr);
+}
 
 void noteFailure(const char* what, const char* dosPath, std::uint16_t error) {
   if (failureNoted) return;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/diagnostic_line.h"
 #include "core/error_sites.h"
 
 namespace core {
@@ -29,6 +30,11 @@ void noteFailureAtHostPath(const char* what, const char* hostPath, std::uint16_t
 
 /// Notes the line for a wait for the board's lock that reached its limit.
 void noteLockWaitGivenUp(const char* dosFolder, std::uint64_t seconds, std::uint16_t error);
+
+/// Appends to `line` "<what> <host path>: <reason> (DOS error N)" and the
+/// line end, the reason pointing at the fix as the failure lines' do.
+void describeFailure(DiagnosticLine& line, const char* what, const char* dosPath,
+                     std::uint16_t error);
 
 /// Writes the noted line, if any; called by the exit path.
 void writeNotedFailure();

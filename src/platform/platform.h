@@ -61,6 +61,20 @@ void guardStandardStreams();
 /// read.
 std::uint16_t openExisting(const char* dosPath, Handle* handle);
 
+/// For a check that writes nothing: opens an existing regular file for
+/// reading only (a directory or any non-regular file fails with 5).
+std::uint16_t openForReading(const char* dosPath, Handle* handle);
+
+/// For the same check: what a write to the existing file (`folder` false) or
+/// into the folder (`folder` true) a DOS path names would meet, found without
+/// writing: 0, 5 when it is read-only or not permitted, 150 on a read-only
+/// file system, or the lookup's own number.
+std::uint16_t checkWriteAccess(const char* dosPath, bool folder);
+
+/// For the same check: why the program at a host path cannot be started
+/// (null when it can), in a line's words.
+const char* checkProgram(const char* hostPath);
+
 /// The length in bytes of an open file.
 std::uint16_t fileLength(Handle handle, std::int64_t* length);
 
@@ -303,6 +317,18 @@ void writeStandardError(const void* bytes, std::size_t count);
 /// on, the rest as written. UTF-8; `hostPath` has kHostPathRoom bytes. For the
 /// lines that name a file, never per record.
 void describeHostPath(const char* dosPath, char* hostPath);
+
+/// The first folder on the way to the host path a DOS path names that the
+/// run may not enter (its search permission denied), into `hostFolder`
+/// (kHostPathRoom bytes); false when there is none.
+bool findDeniedFolder(const char* dosPath, char* hostFolder);
+
+/// The name of the user the run is ("uid N" when it has none), for the lines
+/// that say who may not do something; "" where the host cannot tell.
+const char* runUserName();
+
+/// Where DOS paths lead when TALLYUP_DRIVE is unset, in a line's words.
+const char* unsetDriveMeaning();
 
 /// What TALLYUP_DRIVE names.
 enum class DriveFolder {

@@ -33,6 +33,21 @@ bool standardErrorIsScreen() {
   return error != nullptr && error != INVALID_HANDLE_VALUE && GetConsoleMode(error, &mode) != 0;
 }
 
+// Windows tells a denied folder as a denied file: nothing more to find.
+bool findDeniedFolder(const char*, char* hostFolder) {
+  hostFolder[0] = '\0';
+  return false;
+}
+
+const char* runUserName() {
+  static char name[256];
+  DWORD length = GetEnvironmentVariableA("USERNAME", name, sizeof name);
+  if (length == 0 || length >= sizeof name) name[0] = '\0';
+  return name;
+}
+
+const char* unsetDriveMeaning() { return "DOS paths are on the current drive"; }
+
 // The journal is systemd's; a Windows host has none.
 bool standardErrorIsJournal() { return false; }
 
