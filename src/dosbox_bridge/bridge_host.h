@@ -24,6 +24,13 @@ bool findDriveFolder(std::string* setting, std::string* folder);
 /// the bridge, on PATH, or in a "DOSBox*" folder of the program folders.
 std::string dosboxProgram(const std::string& setting);
 
+/// The DOSBox program dosboxProgram names, found as it would be started
+/// (looked for on PATH unless it names a folder); "" when it is not there.
+std::string dosboxFound(const std::string& setting);
+
+/// The host's error number for a program not found (for dosboxNotStartedReason).
+extern const int kProgramNotFound;
+
 /// Why the DOSBox program could not be started (`error` from DosboxOutcome),
 /// in words that name each place it was looked for and what to install.
 std::string dosboxNotStartedReason(const std::string& setting, int error);

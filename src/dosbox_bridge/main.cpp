@@ -52,9 +52,18 @@ constexpr char kDefaultSettings[] =
 
 std::string privateFolder;
 
+// During --check, lines go to standard output as the check's own.
+bool checking = false;
+// The board's configuration as split for the run, for the check to list.
+BoardConf boardConf;
+
 // One line on standard error, with the journal's priority in front when it
 // is the journal (3 a failure, 4 a warning).
 void say(int priority, const std::string& message) {
+  if (checking) {
+    std::printf("%s%s\n", priority == 3 ? "FAILED  " : "warning ", message.c_str());
+    return;
+  }
   static const bool journal = standardErrorIsJournal();
   std::string line = journal ? "<" + std::to_string(priority) + ">" : "";
   line += "tallyup-dosbox: " + message + "\n";
@@ -168,8 +177,9 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
       return fail(kRefused, named + " holds a NUL byte");
     }
     BoardConf board = splitBoardConf(boardText, run->driveLetter, run->driveFolder);
+    boardConf = board;
     for (const DroppedLine& dropped : board.dropped) {
-      if (!dropped.quiet)
+      if (!dropped.quiet && !checking)
         say(4, "not run from TALLYUP_DOSBOX_CONF: \"" + shownText(dropped.line) + "\" (" +
                    dropped.reason + ")");
     }
@@ -229,9 +239,8 @@ int finish(int status) {
   return status;
 }
 
-// Runs DOSBox on the private folder's files and tells how the command line
-// ended; a signal to the bridge ends it by that signal.
-int runAndJudge(const DosRun& run, const Settings& settings, int log) {
+// Starts DOSBox on the private folder's files and waits for it.
+DosboxOutcome startDosbox(const DosRun& run, const Settings& settings, int log) {
   // Headless and silent, and nothing written to the caller's home; none of
   // DOSBox's own DOSBOX_* variables, which would add settings and start-up
   // lines after the bridge's.
@@ -247,7 +256,13 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
     arguments.push_back("-c");
     arguments.push_back(command);
   }
-  DosboxOutcome outcome = runDosbox(arguments, privateFolder, log, settings.timeoutSeconds);
+  return runDosbox(arguments, privateFolder, log, settings.timeoutSeconds);
+}
+
+// Runs DOSBox on the private folder's files and tells how the command line
+// ended; a signal to the bridge ends it by that signal.
+int runAndJudge(const DosRun& run, const Settings& settings, int log) {
+  DosboxOutcome outcome = startDosbox(run, settings, log);
 
   switch (outcome.end) {
     case DosboxEnd::kNotStarted:
@@ -295,11 +310,110 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
   return finish(kCompleted);
 }
 
+// One line of the check on standard output.
+void checkLine(bool holds, const std::string& text) {
+  std::printf("%s%s\n", holds ? "ok      " : "FAILED  ", text.c_str());
+}
+
+// A DOSBox run of one of the check's batch files; false, with its line, when
+// the batch did not return.
+bool runCheckBatch(const DosRun& run, const Settings& settings, const std::string& batch) {
+  removeName(privateFolder + "/" + kMarkerName);
+  if (!writeWhole(privateFolder + "/" + kBatchName, batch)) {
+    checkLine(false, "the temporary folder " + privateFolder + " cannot be written");
+    return false;
+  }
+  DosboxOutcome outcome = startDosbox(run, settings, openLog(""));
+  if (outcome.end == DosboxEnd::kInterrupted) {
+    removePrivateFolder(privateFolder);
+    endBySignal(outcome.signal);
+  }
+  if (outcome.end == DosboxEnd::kNotStarted) {
+    checkLine(false, "DOSBox cannot be started: " +
+                         dosboxNotStartedReason(settings.dosboxProgram, outcome.error));
+    return false;
+  }
+  const std::string returned = marker();
+  if (returned == kDirectoryNotReached) {
+    checkLine(false, "DOS cannot change to " + std::string(1, run.driveLetter) + ":" +
+                         run.dosDirectory + ", so nothing could run there");
+    return false;
+  }
+  if (returned != kReturnedWell) {
+    checkLine(false, outcome.end == DosboxEnd::kTimedOut
+                         ? "DOSBox did not end within TALLYUP_DOSBOX_TIMEOUT"
+                         : "DOSBox ended before the check's batch file returned");
+    return false;
+  }
+  return true;
+}
+
+// tallyup-dosbox --check, run in the compiler's folder: DOSBox startable,
+// the board configuration's kept and dropped lines, and qzcomp found on DOS's
+// path from there, by DOSBox runs that write only in the private folder.
+int checkBridge() {
+  checking = true;
+  Settings settings = readSettings();
+  if (!settings.refusal.empty()) return fail(1, settings.refusal);
+  bool holds = settings.dosboxRefusal.empty();
+  if (!holds) say(3, settings.dosboxRefusal);
+  const std::string dosbox = dosboxFound(settings.dosboxProgram);
+  if (dosbox.empty()) {
+    return fail(1, "DOSBox cannot be started: " +
+                       dosboxNotStartedReason(settings.dosboxProgram, kProgramNotFound));
+  }
+  checkLine(true, "DOSBox " + shownText(dosbox) + " can be started");
+  DosRun run;
+  run.commandLine = "qzcomp";
+  if (placeRun(settings, &run) != kGoOn) return 1;
+  std::string settingsText;
+  if (takeBoardConf(settings, &run, &settingsText) != kGoOn) return 1;
+  if (!settings.boardConf.empty()) {
+    const std::string conf = "TALLYUP_DOSBOX_CONF=" + shownText(settings.boardConf);
+    checkLine(true, conf + " read");
+    for (const std::string& kept : run.boardLines) {
+      checkLine(true, conf + " runs \"" + shownText(kept) + "\"");
+    }
+    for (const DroppedLine& dropped : boardConf.dropped) {
+      const std::string text =
+          conf + " leaves out \"" + shownText(dropped.line) + "\" (" + dropped.reason + ")";
+      if (dropped.quiet) {
+        checkLine(true, text + ", as usual");
+      } else {
+        say(4, text);
+      }
+    }
+  }
+  holdSignals();
+  if (fillPrivateFolder(&run, settingsText) != kGoOn) return 1;
+  if (!runCheckBatch(run, settings, pathBatch(run))) return finish(1);
+  std::string pathLine;
+  readWhole(privateFolder + "/" + kPathName, &pathLine);
+  const std::vector<std::string> places = commandPlaces("QZCOMP", pathLine);
+  if (!runCheckBatch(run, settings, searchBatch(run, places))) return finish(1);
+  std::string found;
+  readWhole(privateFolder + "/" + kFoundName, &found);
+  found = found.substr(0, found.find_first_of("\r\n"));
+  const std::string from = std::string(1, run.driveLetter) + ":" + run.dosDirectory;
+  if (found.empty() || found == "none") {
+    const std::string path = pathLine.substr(0, pathLine.find_first_of("\r\n"));
+    checkLine(false, "qzcomp is not in " + from + " nor on DOS's " + shownText(path) +
+                         ": put it there, or add its folder with a path line in the [autoexec] "
+                         "of TALLYUP_DOSBOX_CONF");
+    return finish(1);
+  }
+  checkLine(true, "qzcomp is found from " + from + " as " +
+                      (found.find('\\') == std::string::npos ? from + "\\" : "") +
+                      shownText(found));
+  return finish(holds ? 0 : 1);
+}
+
 int bridge(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::printf("tallyup-dosbox %s\n", kPackageVersion);
     return std::fflush(stdout) == 0 ? kCompleted : kNotCompleted;
   }
+  if (argc == 2 && std::string(argv[1]) == "--check") return checkBridge();
   DosRun run;
   if (int status = takeCommandLine(argc, argv, &run); status != kGoOn) return status;
   Settings settings = readSettings();

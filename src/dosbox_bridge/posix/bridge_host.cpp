@@ -37,6 +37,30 @@ std::string dosboxProgram(const std::string& setting) {
   return setting.empty() ? "dosbox" : setting;
 }
 
+const int kProgramNotFound = ENOENT;
+
+std::string dosboxFound(const std::string& setting) {
+  const std::string program = dosboxProgram(setting);
+  if (program.find('/') != std::string::npos) {
+    return access(program.c_str(), X_OK) == 0 ? program : "";
+  }
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "";
+  for (std::size_t at = 0; at <= folders.size();) {
+    std::size_t end = folders.find(':', at);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(at, end - at);
+    at = end + 1;
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+    struct stat status;
+    if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
 std::string dosboxNotStartedReason(const std::string& setting, int error) {
   const std::string program = dosboxProgram(setting);
   const std::string named = setting.empty() ? "dosbox" : "TALLYUP_DOSBOX_PROGRAM=" + setting;

@@ -126,6 +126,13 @@ std::string dosboxProgram(const std::string& setting) {
   return installed.empty() ? "DOSBox.exe" : narrow(installed);
 }
 
+const int kProgramNotFound = ERROR_FILE_NOT_FOUND;
+
+std::string dosboxFound(const std::string& setting) {
+  const std::string program = dosboxProgram(setting);
+  return isFile(wide(program)) ? program : "";
+}
+
 std::string dosboxNotStartedReason(const std::string& setting, int error) {
   if (!setting.empty()) {
     return "TALLYUP_DOSBOX_PROGRAM=" + setting + " (Windows error " + std::to_string(error) + ")";
