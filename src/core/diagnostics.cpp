@@ -26,8 +26,6 @@ const char* reasonFor(std::uint16_t error) {
       return "no such folder";
     case platform::kDosTooManyOpenFiles:
       return "too many open files";
-    case platform::kDosAccessDenied:
-      return "access denied (read-only, not a regular file, or not permitted)";
     case platform::kDosInvalidHandle:
       return "invalid handle";
     case platform::kDosSharingViolation:
@@ -95,8 +93,13 @@ void addReason(DiagnosticLine& line, const char* dosPath, std::uint16_t error, c
     addWords(line, " must be in the unit's ReadWritePaths=");
     return;
   }
-  addWords(line, reasonFor(error));
-  if (error == platform::kDosAccessDenied) addRunUser(line);
+  if (error != platform::kDosAccessDenied) {
+    addWords(line, reasonFor(error));
+    return;
+  }
+  addWords(line, "access denied");
+  addRunUser(line);
+  addWords(line, " (read-only, not a regular file, or not permitted)");
 }
 
 // "<what> <host path>: <reason> (DOS error N)" after the line's start. A

@@ -3,7 +3,9 @@
 // output as they always were, and on standard error one line for the failure
 // that ended the run and one for each record file skipped, nothing on success.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -11,6 +13,7 @@
 
 #include "board/board_writer.h"
 #include "support/expected_bulletins.h"
+#include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/small_boards.h"
 #include "support/temp_drive.h"
@@ -19,7 +22,11 @@ namespace {
 
 using namespace testing_support;
 
-const char kAccess[] = "access denied (read-only, not a regular file, or not permitted)";
+// The reason for a file the run may not open, naming the user it runs as.
+std::string accessDenied() {
+  return "access denied to user " + std::string(getpwuid(geteuid())->pw_name) +
+         " (read-only, not a regular file, or not permitted)";
+}
 
 const BulletinValues kWhole{"Ann Avery", "Bob Burns", "Bob Burns", "TWO.ZIP", 3, 3, " K", 13, 1};
 // Area one left out: its three downloads and two files are not counted.
@@ -36,7 +43,22 @@ struct Case {
   std::string standardOutput;
   std::function<std::string(const std::string& drive)> standardError;
   std::optional<BulletinValues> bulletins;  ///< the ASCII bulletin and script written
+  /// Entries before the fake interpreter's (the first COMSPEC found wins).
+  std::vector<std::string> settings = {};
+  /// The exit code under TALLYUP_STRICT=1 (-1: the same as without).
+  int strictExitCode = -1;
+  bool driveUnset = false;  ///< run without TALLYUP_DRIVE
 };
+
+const char kNoInterpreter[] =
+    "tallyup: COMSPEC is not set, so \"/C tallyup.bat > nul\" did not run: set COMSPEC to the "
+    "command interpreter (tallyup-dosbox)\n";
+
+std::string batchLeft(const std::string& drive) {
+  return "tallyup: warning: the batch file " + drive +
+         "/vandor/qzdraw/tallyup.bat was left behind: the screen script may not be compiled; the "
+         "next run rewrites it\n";
+}
 
 const Case kCases[] = {
     {"a successful run says nothing", [](board::Board&) {}, [](const TempDrive&) {}, "", 0, "",
@@ -84,9 +106,10 @@ const Case kCases[] = {
      },
      "", 0, "",
      [](const std::string& d) {
-       return "tallyup: warning: skipped the file list " + d + "/vandor/files/one.mdb: " + kAccess +
+       return "tallyup: warning: skipped the file list " + d +
+              "/vandor/files/one.mdb: " + accessDenied() +
               " (DOS error 5)\ntallyup: warning: skipped the user file " + d +
-              "/vandor/brixdata/brixuser.dat: " + kAccess + " (DOS error 5)\n";
+              "/vandor/brixdata/brixuser.dat: " + accessDenied() + " (DOS error 5)\n";
      },
      kWithoutAreaOneOrUsers},
     {"an area file missing", [](board::Board& b) { b.areas[0].hasFileList = false; },
@@ -96,27 +119,108 @@ const Case kCases[] = {
               "/vandor/files/one.mdb: no such file (DOS error 2)\n";
      },
      kWithoutAreaOne},
+    {"COMSPEC unset",
+     [](board::Board&) {},
+     [](const TempDrive&) {},
+     "",
+     0,
+     "",
+     [](const std::string& d) { return kNoInterpreter + batchLeft(d); },
+     kWhole,
+     {"COMSPEC="},
+     110},
+    {"COMSPEC names no program",
+     [](board::Board&) {},
+     [](const TempDrive&) {},
+     "",
+     0,
+     "",
+     [](const std::string& d) {
+       return "tallyup: cannot start the command interpreter COMSPEC=" + d +
+              "/nothing for \"/C tallyup.bat > nul\": no such file\n" + batchLeft(d);
+     },
+     kWhole,
+     {"COMSPEC=(drive)/nothing"},
+     110},
+    {"the interpreter ends with status 4, and says why",
+     [](board::Board&) {},
+     [](const TempDrive&) {},
+     "",
+     0,
+     "",
+     [](const std::string&) {
+       return "fake: qzcomp failed\ntallyup: the command interpreter COMSPEC=" + fakeInterpreter() +
+              " ended with status 4 after \"/C tallyup.bat > nul\"\n";
+     },
+     kWhole,
+     {"FAKE_STATUS=4", "FAKE_STDERR=fake: qzcomp failed"},
+     110},
+    {"a bad TALLYUP_STRICT is named, and strict",
+     [](board::Board&) {},
+     [](const TempDrive&) {},
+     "",
+     110,
+     "",
+     [](const std::string& d) {
+       return kNoInterpreter + batchLeft(d) +
+              "tallyup: warning: TALLYUP_STRICT=yes is neither 0 nor 1: 1 used\n";
+     },
+     kWhole,
+     {"COMSPEC=", "TALLYUP_STRICT=yes"},
+     110},
+    {"TALLYUP_DRIVE unset",
+     [](board::Board&) {},
+     [](const TempDrive&) {},
+     "",
+     1,
+     "",
+     [](const std::string&) {
+       return std::string(
+           "tallyup: cannot open the area list /vandor/brixdata/filebase.dat: no such folder; "
+           "TALLYUP_DRIVE is not set: DOS paths start at / (DOS error 3)\n");
+     },
+     std::nullopt,
+     {},
+     -1,
+     true},
 };
 
+// Each case twice: as it stands, and under TALLYUP_STRICT=1, which changes
+// only the exit code of a run whose compile step did not complete.
 TEST(Diagnostics, EachFailureAndSkippedFileIsOneLineOnStandardError) {
   for (const Case& c : kCases) {
-    TempDrive drive;
-    board::Board b = twoAreaBoard();
-    c.shape(b);
-    board::writeBoard(drive.path(), b);
-    c.afterwards(drive);
-    const auto before = snapshotFiles(drive.path());
+    for (bool strict : {false, true}) {
+      TempDrive drive, scratch;
+      board::Board b = twoAreaBoard();
+      c.shape(b);
+      board::writeBoard(drive.path(), b);
+      c.afterwards(drive);
+      const auto before = snapshotFiles(drive.path());
 
-    auto run = runTallyup({.drive = drive.path() + c.driveBelow});
-    EXPECT_EQ(run.exitCode, c.exitCode) << c.what;
-    EXPECT_EQ(run.standardOutput, c.standardOutput) << c.what;
-    EXPECT_EQ(run.standardError, c.standardError(drive.path())) << c.what;
-    const std::string graphics = drive.at("vandor/english/graphics/");
-    if (c.bulletins) {
-      EXPECT_EQ(readFile(graphics + "tallyup.asc"), expectedAsciiBulletin(*c.bulletins)) << c.what;
-      EXPECT_EQ(readFile(graphics + "tallyup.tqz"), expectedScreenScript(*c.bulletins)) << c.what;
-    } else {
-      EXPECT_EQ(snapshotFiles(drive.path()), before) << c.what << ": nothing written";
+      std::vector<std::string> environment;
+      for (std::string entry : c.settings) {
+        if (auto at = entry.find("(drive)"); at != std::string::npos) {
+          entry.replace(at, 7, drive.path());
+        }
+        environment.push_back(entry);
+      }
+      environment.push_back("COMSPEC=" + fakeInterpreter());
+      environment.push_back("FAKE_LOG=" + scratch.at("log"));
+      if (strict) environment.push_back("TALLYUP_STRICT=1");
+      auto run = runTallyup(
+          {.drive = c.driveUnset ? "" : drive.path() + c.driveBelow, .environment = environment});
+      const int exitCode = strict && c.strictExitCode >= 0 ? c.strictExitCode : c.exitCode;
+      const std::string what = std::string(c.what) + (strict ? ", strict" : "");
+      EXPECT_EQ(run.exitCode, exitCode) << what;
+      EXPECT_EQ(run.standardOutput, c.standardOutput) << what;
+      EXPECT_EQ(run.standardError, c.standardError(drive.path())) << what;
+      const std::string graphics = drive.at("vandor/english/graphics/");
+      if (c.bulletins) {
+        EXPECT_EQ(readFile(graphics + "tallyup.asc"), expectedAsciiBulletin(*c.bulletins)) << what;
+        EXPECT_EQ(readFile(graphics + "tallyup.tqz"), expectedScreenScript(*c.bulletins)) << what;
+      } else {
+        EXPECT_EQ(snapshotFiles(drive.path()), before) << what << ": nothing written";
+      }
     }
   }
 }
