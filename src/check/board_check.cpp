@@ -26,7 +26,8 @@ constexpr char kFailed[] = "FAILED  ";
 void writeLine() { platform::writeStandardOutput(line.bytes, line.length); }
 
 // "ok" and what was checked, with its host path and a count when it has one.
-void sayOk(const char* what, const char* dosPath, std::int64_t count = -1, const char* unit = "") {
+void sayOk(const char* what, const char* dosPath, std::int64_t count = -1, const char* unit = "",
+           const char* after = "") {
   line.length = 0;
   core::addWords(line, kOk);
   core::addWords(line, what);
@@ -40,6 +41,7 @@ void sayOk(const char* what, const char* dosPath, std::int64_t count = -1, const
     core::addNumber(line, static_cast<std::uint64_t>(count));
     core::addWords(line, unit);
   }
+  core::addWords(line, after);
   core::endDiagnostic(line);
   writeLine();
 }
@@ -53,17 +55,6 @@ void sayProblem(const char* what, const char* dosPath, std::uint16_t error, cons
   --line.length;  // the line end, put back after the meaning
   core::addWords(line, ": ");
   core::addWords(line, meaning);
-  core::endDiagnostic(line);
-  writeLine();
-}
-
-void sayFailedWords(const char* words, const char* value, const char* rest) {
-  allHold = false;
-  line.length = 0;
-  core::addWords(line, kFailed);
-  core::addWords(line, words);
-  core::addOutsideText(line, value);
-  core::addWords(line, rest);
   core::endDiagnostic(line);
   writeLine();
 }
@@ -117,8 +108,7 @@ void checkFolder(const char* what, const char* dosPath, const char* meaning) {
     sayProblem(what, dosPath, error, meaning);
     return;
   }
-  line.length = 0;
-  sayOk(what, dosPath);
+  sayOk(what, dosPath, -1, "", " may be written");
 }
 
 bool endsWith(const char* text, std::size_t length, const char* tail) {
@@ -162,9 +152,12 @@ void checkInterpreter() {
   std::memcpy(interpreterPath, interpreterValue.data(), interpreterValue.size());
   interpreterPath[interpreterValue.size()] = '\0';
   if (const char* reason = platform::checkProgram(interpreterPath)) {
-    sayFailedWords("the command interpreter COMSPEC=", interpreterPath, ": ");
-    // The reason goes on the same line: take the line end back.
-    --line.length;
+    allHold = false;
+    line.length = 0;
+    core::addWords(line, kFailed);
+    core::addWords(line, "the command interpreter COMSPEC=");
+    core::addOutsideText(line, interpreterPath);
+    core::addWords(line, ": ");
     core::addWords(line, reason);
     core::addWords(line, ": the screen script is never compiled");
     core::endDiagnostic(line);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -238,6 +239,93 @@ TEST(Diagnostics, ControlBytesInAPathAreShownEscaped) {
                                    "/vandor/brixdata/filebase.dat: the drive folder "
                                    "TALLYUP_DRIVE=" +
                                    shown + " does not exist (DOS error 3)\n");
+}
+
+}  // namespace
+
+namespace {
+
+// With JOURNAL_STREAM naming standard error's device and inode, each line
+// starts with its priority (3 a failure, 4 a warning); naming anything else,
+// the lines are plain.
+TEST(Diagnostics, UnderTheJournalEachLineCarriesItsPriority) {
+  for (bool journal : {true, false}) {
+    TempDrive drive, scratch;
+    board::Board b = twoAreaBoard();
+    b.areas[0].hasFileList = false;
+    board::writeBoard(drive.path(), b);
+    const std::string errors = scratch.at("stderr");
+    board::writeFile(errors, {});
+    struct stat info;
+    stat((journal ? errors : scratch.path()).c_str(), &info);
+    auto run =
+        runTallyup({.drive = drive.path(),
+                    .arguments = {"-c", "exec \"$0\" 2>>\"$1\"", tallyupBinary(), errors},
+                    .environment = {"COMSPEC=", "JOURNAL_STREAM=" + std::to_string(info.st_dev) +
+                                                    ":" + std::to_string(info.st_ino)},
+                    .program = "/bin/sh"});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string warning = journal ? "<4>" : "", failure = journal ? "<3>" : "";
+    EXPECT_EQ(readFile(errors), warning + "tallyup: warning: skipped the file list " +
+                                    drive.path() +
+                                    "/vandor/files/one.mdb: no such file (DOS error 2)\n" +
+                                    failure + kNoInterpreter + warning + batchLeft(drive.path()))
+        << journal;
+  }
+}
+
+// A folder on the way that the run's user may not enter is named as such,
+// with the user, whatever DOS number the lookup gives it.
+TEST(Diagnostics, AFolderTheRunsUserMayNotEnterIsNamedWithTheUser) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to run tallyup as another user";
+  TempDrive drive;
+  board::writeBoard(drive.path(), twoAreaBoard());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.path())) {
+    chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
+  }
+  chmod(drive.path().c_str(), 0755);
+  chmod(drive.at("vandor/brixdata").c_str(), 0700);
+  auto run = runTallyup(
+      {.drive = drive.path(),
+       .arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", tallyupBinary()},
+       .program = "/usr/bin/setpriv"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.standardError, "tallyup: cannot open the area list " + drive.path() +
+                                   "/vandor/brixdata/filebase.dat: access denied: the folder " +
+                                   drive.path() + "/vandor/brixdata may not be entered by user " +
+                                   getpwuid(65534)->pw_name + " (DOS error 2)\n");
+}
+
+// A drive on a read-only file system says so, and under systemd that the
+// folder must be in the unit's ReadWritePaths=. The area list is opened for
+// reading and writing, as the DOS program did, so the run ends there.
+TEST(Diagnostics, AReadOnlyFileSystemUnderSystemdPointsAtReadWritePaths) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to mount the drive read-only";
+  for (bool systemd : {false, true}) {
+    TempDrive drive;
+    board::writeBoard(drive.path(), twoAreaBoard());
+    std::vector<std::string> environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=/dev/null"};
+    if (systemd) environment.push_back("INVOCATION_ID=0123456789abcdef0123456789abcdef");
+    auto run = runTallyup(
+        {.drive = drive.path(),
+         .arguments = {"--mount", "sh", "-c",
+                       "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" && exec "
+                       "\"$0\"",
+                       tallyupBinary(), drive.path()},
+         .environment = environment,
+         .program = "/usr/bin/unshare"});
+    EXPECT_EQ(run.exitCode, 1) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "");
+    std::string reason = "read-only file system (write-protected)";
+    if (systemd) {
+      reason += ": under systemd the drive folder " + drive.path() +
+                " must be in the unit's ReadWritePaths=";
+    }
+    EXPECT_EQ(run.standardError, "tallyup: cannot open the area list " + drive.path() +
+                                     "/vandor/brixdata/filebase.dat: " + reason +
+                                     " (DOS error 150)\n")
+        << run.standardError;
+  }
 }
 
 }  // namespace
