@@ -87,7 +87,7 @@ std::vector<std::string> commandPlaces(const std::string& command, const std::st
     std::string folder = path.substr(at, end - at);
     at = end + 1;
     if (folder.empty() || !isOneLine(folder) ||
-        folder.find_first_of("<>|%\"") != std::string::npos) {
+        folder.find_first_of(" <>|%\"") != std::string::npos) {
       continue;
     }
     if (folder.back() != '\\') folder += '\\';
