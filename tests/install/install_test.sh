@@ -68,6 +68,8 @@ grep -qx "EnvironmentFile=$work/prefix/etc/tallyup/%i.conf" "$unit" ||
   fail "the service reads another settings file"
 grep -qx "COMSPEC=$work/prefix/bin/tallyup-dosbox" "$work/prefix/share/doc/tallyup/examples/board.conf" ||
   fail "the example settings name another bridge"
+grep -qx "TALLYUP_STRICT=1" "$work/prefix/share/doc/tallyup/examples/board.conf" ||
+  fail "the example settings let a compile step that did not complete pass as a success"
 zcat "$work/prefix/share/man/man1/tallyup.1.gz" | grep -q "$work/prefix/share/doc/tallyup/examples" ||
   fail "tallyup(1) does not name the installed examples"
 [ "$("$work/prefix/bin/tallyup-dosbox" --version)" = "tallyup-dosbox $(sed -n \
