@@ -189,8 +189,9 @@ std::uint8_t checkBoard() {
   core::addWords(line, drive == platform::DriveFolder::kFolder ? kOk : kFailed);
   core::addWords(line, "the drive folder");
   if (setting[0] == '\0') {
+    const char* meaning = platform::unsetDriveMeaning();
     core::addWords(line, ": TALLYUP_DRIVE is not set: ");
-    core::addWords(line, platform::unsetDriveMeaning());
+    core::addWords(line, meaning[0] != '\0' ? meaning : "DOS paths are on the current drive");
   } else {
     core::addWords(line, " TALLYUP_DRIVE=");
     core::addOutsideText(line, setting);

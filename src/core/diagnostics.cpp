@@ -119,7 +119,8 @@ void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::
   if (missing) drive = platform::checkDriveFolder(&setting, driveAbsolute);
   if (drive == platform::DriveFolder::kFolder) {
     addReason(line, dosPath, error, reason);
-    if (missing && setting[0] == '\0' && dosPath != nullptr) {
+    if (missing && setting[0] == '\0' && dosPath != nullptr &&
+        platform::unsetDriveMeaning()[0] != '\0') {
       addWords(line, "; TALLYUP_DRIVE is not set: ");
       addWords(line, platform::unsetDriveMeaning());
     }

@@ -327,7 +327,8 @@ bool findDeniedFolder(const char* dosPath, char* hostFolder);
 /// that say who may not do something; "" where the host cannot tell.
 const char* runUserName();
 
-/// Where DOS paths lead when TALLYUP_DRIVE is unset, in a line's words.
+/// Where DOS paths lead when TALLYUP_DRIVE is unset, in a line's words; ""
+/// where unset is the host's usual (no line then puts a failure down to it).
 const char* unsetDriveMeaning();
 
 /// What TALLYUP_DRIVE names.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dosbox_bridge/board_conf.h"
+#include "dosbox_bridge/dos_answer.h"
 #include "dosbox_bridge/dos_directory.h"
 #include "dosbox_bridge/host_text.h"
 #include "dosbox_bridge/start_line.h"
@@ -283,6 +284,29 @@ TEST(CheckBatch, FindsTheCommandWhereDosWouldWritingOnlyOnThePrivateDrive) {
       "@echo off\r\nC:\r\ncd \\VANDOR\\QZDRAW\r\nY:\\HERE.COM\r\nif errorlevel 1 goto nocd\r\n"
       "path > Y:\\PATH.TXT\r\necho done> Y:\\DONE.TXT\r\ngoto end\r\n:nocd\r\n"
       "echo nocd> Y:\\DONE.TXT\r\n:end\r\n");
+}
+
+// DOS's answers to a command it cannot run, read from the saved screen's
+// lines: only a whole line of the shell's own words counts.
+TEST(DosAnswer, OnlyTheShellsOwnWordsOnALineOfTheirOwn) {
+  const struct {
+    const char* screen;
+    const char* line;
+    const char* command;
+  } cases[] = {
+      {"QZCOMP 2.0\nIllegal command: qzcomp.\n", "Illegal command: qzcomp.", "qzcomp"},
+      {"\n\nBad command or file name\n", "Bad command or file name", ""},
+      {"File not found\n", "File not found", ""},
+      {"Compiled 41 lines.\n", "", ""},
+      {"qzcomp: File not found: TALLYUP.TQZ\n", "", ""},
+      {"  Illegal command: x.\n", "", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const DosAnswer answer = findDosAnswer(c.screen);
+    EXPECT_EQ(answer.line, c.line) << c.screen;
+    EXPECT_EQ(answer.command, c.command) << c.screen;
+  }
 }
 
 }  // namespace

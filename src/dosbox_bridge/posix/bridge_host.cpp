@@ -39,19 +39,33 @@ std::string dosboxProgram(const std::string& setting) {
 
 const int kProgramNotFound = ENOENT;
 
+namespace {
+
+// The folders execvp looks in: each of PATH, an empty one the current folder.
+std::vector<std::string> pathFolders() {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "";
+  std::vector<std::string> found;
+  if (folders.empty()) return found;
+  for (std::size_t at = 0; at <= folders.size();) {
+    std::size_t end = folders.find(':', at);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(at, end - at);
+    found.push_back(folder.empty() ? "." : folder);
+    at = end + 1;
+  }
+  return found;
+}
+
+}  // namespace
+
 std::string dosboxFound(const std::string& setting) {
   const std::string program = dosboxProgram(setting);
   if (program.find('/') != std::string::npos) {
     return access(program.c_str(), X_OK) == 0 ? program : "";
   }
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "";
-  for (std::size_t at = 0; at <= folders.size();) {
-    std::size_t end = folders.find(':', at);
-    if (end == std::string::npos) end = folders.size();
-    std::string folder = folders.substr(at, end - at);
-    at = end + 1;
-    const std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+  for (const std::string& folder : pathFolders()) {
+    const std::string candidate = folder + "/" + program;
     struct stat status;
     if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
         access(candidate.c_str(), X_OK) == 0) {
@@ -67,17 +81,8 @@ std::string dosboxNotStartedReason(const std::string& setting, int error) {
   if (error != ENOENT || program.find('/') != std::string::npos) {
     return named + ": " + std::strerror(error);
   }
-  // execvp's own search: each folder of PATH, an empty one the current folder.
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "";
   std::string places;
-  for (std::size_t at = 0; at <= folders.size();) {
-    std::size_t end = folders.find(':', at);
-    if (end == std::string::npos) end = folders.size();
-    std::string folder = folders.substr(at, end - at);
-    places += (places.empty() ? "" : ", ") + (folder.empty() ? std::string(".") : folder);
-    at = end + 1;
-  }
+  for (const std::string& folder : pathFolders()) places += (places.empty() ? "" : ", ") + folder;
   if (places.empty()) places = "(PATH is empty)";
   std::string reason = program + " is not in " + places + " (the folders of PATH)";
   if (setting.empty()) {

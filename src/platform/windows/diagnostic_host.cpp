@@ -39,14 +39,11 @@ bool findDeniedFolder(const char*, char* hostFolder) {
   return false;
 }
 
-const char* runUserName() {
-  static char name[256];
-  DWORD length = GetEnvironmentVariableA("USERNAME", name, sizeof name);
-  if (length == 0 || length >= sizeof name) name[0] = '\0';
-  return name;
-}
+// The lines on Windows name no user: a refusal there is the file's own.
+const char* runUserName() { return ""; }
 
-const char* unsetDriveMeaning() { return "DOS paths are on the current drive"; }
+// Unset is the usual on Windows (the current drive), so no line blames it.
+const char* unsetDriveMeaning() { return ""; }
 
 // The journal is systemd's; a Windows host has none.
 bool standardErrorIsJournal() { return false; }
