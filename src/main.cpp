@@ -1,11 +1,13 @@
 // tallyup: reads the board's file areas and users, and writes the statistics
-// as three bulletins. It asks nothing, and its command line is ignored but
-// for --check, --version and --help. This file is the run sequence, phase by
+// as three bulletins (and, where a web folder is set, the web page of the
+// ANSI one). It asks nothing, and its command line is ignored but for
+// --check, --version and --help. This file is the run sequence, phase by
 // phase.
 #include "board/file_area_scan.h"
 #include "board/user_scan.h"
 #include "bulletin/board_lock.h"
 #include "bulletin/bulletins.h"
+#include "bulletin/web_files.h"
 #include "check/board_check.h"
 #include "check/command_line.h"
 #include "console/console.h"
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
   bulletin::writeAsciiBulletin(stats);
   console::showPhase("   Compiling ASCII Data....");
   bulletin::writeScreenScript(stats);
+  bulletin::writeWebFiles(stats);
   bulletin::prepareScreenScriptCompile();
   console::showPhase("   Compiling Tel-QZ Data....");
   const bool compiled = bulletin::compileScreenScript();

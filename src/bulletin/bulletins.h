@@ -4,12 +4,16 @@
 
 #include <cstdint>
 
+#include "bulletin/bulletin_writer.h"
 #include "core/board_stats.h"
 
 namespace bulletin {
 
 /// The colour screen, 23 lines.
 void writeAnsiBulletin(const core::BoardStats& stats);
+
+/// The bytes of the colour screen as this run wrote it, for the web files.
+const BulletinCopy& writtenAnsiBulletin();
 
 /// The plain code page 437 screen, 21 lines.
 void writeAsciiBulletin(const core::BoardStats& stats);

@@ -80,7 +80,7 @@ bool checkRecordFile(const char* what, const char* dosPath, std::size_t recordSi
 }
 
 // dataPath followed by ".mdb" and a zero byte.
-char fileListPath[board::layout::area::kDataPathRoom + sizeof board::kFileListExtension];
+char fileListPath[board::layout::area::kDataPath.room + sizeof board::kFileListExtension];
 
 // Every area's file list, its path read from the area list.
 void checkFileLists() {
@@ -93,10 +93,12 @@ void checkFileLists() {
     if (platform::readAt(areas, offset, record, sizeof record, &got) != 0 || got != sizeof record) {
       break;
     }
-    const board::AreaRecord area = board::decodeAreaRecord(record);
-    std::memcpy(fileListPath, area.dataPath.data(), area.dataPath.size());
-    std::memcpy(fileListPath + area.dataPath.size(), board::kFileListExtension,
+    const auto dataPath = board::areaDataPathOf(record);
+    std::memcpy(fileListPath, dataPath.data(), dataPath.size());
+    std::memcpy(fileListPath + dataPath.size(), board::kFileListExtension,
                 sizeof board::kFileListExtension);
+    // The run opens only the first 79 characters, as DOS did.
+    if (std::strlen(fileListPath) > 79) fileListPath[79] = '\0';
     checkRecordFile("the file list", fileListPath, board::layout::file::kSize, " files",
                     "the run skips this area");
   }

@@ -66,8 +66,8 @@ bool underSystemd() {
 }
 
 // The reason, pointing at what to change where the cause can be told: a
-// folder on the way the run may not enter, an unset TALLYUP_DRIVE, a
-// read-only file system, a denied file (with the user the run is).
+// folder on the way the run may not enter, a read-only file system, a
+// denied file (with the user the run is).
 void addReason(DiagnosticLine& line, const char* dosPath, std::uint16_t error, const char* reason) {
   if (reason != nullptr) {
     addWords(line, reason);
@@ -103,7 +103,8 @@ void addReason(DiagnosticLine& line, const char* dosPath, std::uint16_t error, c
 }
 
 // "<what> <host path>: <reason> (DOS error N)" after the line's start. A
-// missing name is first put down to the drive folder, the common mistake.
+// missing name is first put down to the drive folder, the common mistake,
+// and an unset TALLYUP_DRIVE is said.
 void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::uint16_t error,
               const char* reason, const char* knownHostPath = nullptr) {
   addWords(line, what);
@@ -138,6 +139,41 @@ void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::
   endDiagnostic(line, error);
 }
 
+// The builder every line of this file starts with. The failure's line: null
+// when one is noted already; the first note stands.
+DiagnosticLine* startNoted() {
+  if (failureNoted) return nullptr;
+  failureNoted = true;
+  startDiagnostic(noted);
+  return &noted;
+}
+
+// A warning's line, written by writeWarning, after its first words (never
+// null: kept in the form of the failure's).
+DiagnosticLine* startWarning(const char* firstWords) {
+  startDiagnostic(warning);
+  addWords(warning, firstWords);
+  return &warning;
+}
+
+// A warning's line, as diagnostic_output.h sends it (kept on the screen).
+void writeLine(const DiagnosticLine& line) { emitLine(line, Priority::kWarning); }
+
+// Ends a warning's line that has no DOS error and writes it.
+void writeWarning(DiagnosticLine& line) {
+  endDiagnostic(line);
+  writeLine(line);
+}
+
+// "<words> (<the host path of the board's DOS folder>)".
+void addBoardFolder(DiagnosticLine& line, const char* words, const char* dosFolder) {
+  addWords(line, words);
+  addWords(line, " (");
+  platform::describeHostPath(dosFolder, hostPath);
+  addOutsideText(line, hostPath);
+  addWords(line, ")");
+}
+
 // What a checked site's step failed at, as its line says it.
 const char* siteWords(ErrorSite site) {
   struct Words {
@@ -162,6 +198,20 @@ const char* siteWords(ErrorSite site) {
   return "failed at";
 }
 
+// Why a web file cannot be written in a host folder, pointing at the fix.
+const char* webFolderReason(std::uint16_t error) {
+  switch (error) {
+    case platform::kDosPathNotFound:
+      return "no such folder";
+    case platform::kDosAccessDenied:
+      return "this run's user may not write there";
+    case platform::kDosWriteProtected:
+      return "read-only here (a service writes only where its ReadWritePaths= allows)";
+    default:
+      return reasonFor(error);
+  }
+}
+
 }  // namespace
 
 void describeFailure(DiagnosticLine& line, const char* what, const char* dosPath,
@@ -170,41 +220,31 @@ void describeFailure(DiagnosticLine& line, const char* what, const char* dosPath
 }
 
 void noteFailure(const char* what, const char* dosPath, std::uint16_t error) {
-  if (failureNoted) return;
-  failureNoted = true;
-  startDiagnostic(noted);
-  describe(noted, what, dosPath, error, nullptr);
+  if (DiagnosticLine* line = startNoted()) describe(*line, what, dosPath, error, nullptr);
 }
 
 void noteFailureAtHostPath(const char* what, const char* path, std::uint16_t error) {
-  if (failureNoted) return;
-  failureNoted = true;
-  startDiagnostic(noted);
-  describe(noted, what, nullptr, error, nullptr, path);
+  if (DiagnosticLine* line = startNoted()) describe(*line, what, nullptr, error, nullptr, path);
 }
 
 void noteSiteFailure(ErrorSite site, const char* dosPath, std::uint16_t error) {
-  if (failureNoted) return;
-  failureNoted = true;
-  startDiagnostic(noted);
+  DiagnosticLine* line = startNoted();
+  if (line == nullptr) return;
   // A file too large for this host is there all the same: say so.
   const bool tooLarge = site.module == kSiteRecordOpen.module &&
                         site.check == kSiteRecordOpen.check && error == platform::kDosShortRead;
-  describe(noted, siteWords(site), dosPath, error,
+  describe(*line, siteWords(site), dosPath, error,
            tooLarge ? "too large for this host to open" : nullptr);
 }
 
 void noteLockWaitGivenUp(const char* dosFolder, std::uint64_t seconds, std::uint16_t error) {
-  if (failureNoted) return;
-  failureNoted = true;
-  startDiagnostic(noted);
-  addWords(noted, "gave up waiting for another run on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(noted, hostPath);
-  addWords(noted, ") after ");
-  addNumber(noted, seconds);
-  addWords(noted, " s (TALLYUP_LOCK_TIMEOUT); nothing written");
-  endDiagnostic(noted, error);
+  DiagnosticLine* line = startNoted();
+  if (line == nullptr) return;
+  addBoardFolder(*line, "gave up waiting for another run on this board", dosFolder);
+  addWords(*line, " after ");
+  addNumber(*line, seconds);
+  addWords(*line, " s (TALLYUP_LOCK_TIMEOUT); nothing written");
+  endDiagnostic(*line, error);
 }
 
 void writeNotedFailure() {
@@ -213,44 +253,94 @@ void writeNotedFailure() {
 }
 
 void warnSkippedFile(const char* what, const char* dosPath, std::uint16_t error) {
-  startDiagnostic(warning);
-  addWords(warning, "warning: skipped ");
-  describe(warning, what, dosPath, error, nullptr);
-  emitLine(warning, Priority::kWarning);
+  DiagnosticLine* line = startWarning("warning: skipped ");
+  if (line == nullptr) return;
+  describe(*line, what, dosPath, error, nullptr);
+  writeLine(*line);
 }
 
 void sayWaitingForBoard(const char* dosFolder) {
-  startDiagnostic(warning);
-  addWords(warning, "waiting for another run on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(warning, hostPath);
-  addWords(warning, ")");
-  endDiagnostic(warning);
-  emitLine(warning, Priority::kWarning);
+  DiagnosticLine* line = startWarning("");
+  if (line == nullptr) return;
+  addBoardFolder(*line, "waiting for another run on this board", dosFolder);
+  writeWarning(*line);
 }
 
 void warnNoBoardLock(const char* dosFolder) {
-  startDiagnostic(warning);
-  addWords(warning, "warning: no lock can be had on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(warning, hostPath);
-  addWords(warning, "): runs at the same time may overlap");
-  endDiagnostic(warning);
-  emitLine(warning, Priority::kWarning);
+  DiagnosticLine* line = startWarning("warning: ");
+  if (line == nullptr) return;
+  addBoardFolder(*line, "no lock can be had on this board", dosFolder);
+  addWords(*line, ": runs at the same time may overlap");
+  writeWarning(*line);
 }
 
 void warnNotWholeSeconds(const char* name, const char* value, std::size_t length,
                          std::uint64_t usedSeconds) {
+  DiagnosticLine* line = startWarning("warning: ");
+  if (line == nullptr) return;
+  addWords(*line, name);
+  addWords(*line, "=");
+  addOutsideText(*line, value, length);
+  addWords(*line, " is not a whole number of seconds: ");
+  addNumber(*line, usedSeconds);
+  addWords(*line, " used");
+  writeWarning(*line);
+}
+
+void warnSettingTooLong(const char* name, std::size_t room) {
   startDiagnostic(warning);
   addWords(warning, "warning: ");
   addWords(warning, name);
-  addWords(warning, "=");
-  addOutsideText(warning, value, length);
-  addWords(warning, " is not a whole number of seconds: ");
-  addNumber(warning, usedSeconds);
-  addWords(warning, " used");
+  addWords(warning, " is longer than ");
+  addNumber(warning, room);
+  addWords(warning, " characters: not used");
   endDiagnostic(warning);
-  emitLine(warning, Priority::kWarning);
+  writeLine(warning);
+}
+
+void warnWebFolder(const char* name, const char* folder, std::uint16_t error) {
+  startDiagnostic(warning);
+  addWords(warning, "warning: no web page written: the web folder ");
+  addOutsideText(warning, folder);
+  addWords(warning, " (");
+  addWords(warning, name);
+  addWords(warning, "): ");
+  addWords(warning, webFolderReason(error));
+  endDiagnostic(warning, error);
+  writeLine(warning);
+}
+
+void warnWebFileNotWritten(const char* folder, const char* file, std::uint16_t error,
+                           const char* why) {
+  startDiagnostic(warning);
+  addWords(warning, "warning: ");
+  addWords(warning, file);
+  addWords(warning, " not written in ");
+  addOutsideText(warning, folder);
+  addWords(warning, ": ");
+  if (why != nullptr) {
+    addOutsideText(warning, why);
+  } else {
+    addWords(warning, webFolderReason(error));
+  }
+  if (error != 0) {
+    endDiagnostic(warning, error);
+  } else {
+    endDiagnostic(warning);
+  }
+  writeLine(warning);
+}
+
+void sayNoWebPicture(const char* folder, const char* file) {
+  startDiagnostic(warning);
+  addWords(warning, file);
+  addWords(warning, " not written in ");
+  addOutsideText(warning, folder);
+  addWords(warning,
+           ": this build draws no pictures (built without libansilove); the page is "
+           "written alone");
+  endDiagnostic(warning);
+  writeLine(warning);
 }
 
 }  // namespace core

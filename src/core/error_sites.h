@@ -1,6 +1,7 @@
 // Where a run-time error was detected: the location in the report. Each check
-// that calls failRun has its own pair, stable from build to build, listed here
-// so that a maintainer can look up a report's location.
+// that calls failRun has its own name and a pair, stable from build to build,
+// listed here so that a maintainer can look up a report's location; a pair is
+// shared only where a comment says why.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,11 @@ inline constexpr ErrorSite kSiteRecordOpen{0x0021, 0x0005};    ///< open of a fi
 inline constexpr ErrorSite kSiteWriterCreate{0x0031, 0x0001};  ///< create
 inline constexpr ErrorSite kSiteWriterFlush{0x0031, 0x0002};   ///< a full buffer passed on
 inline constexpr ErrorSite kSiteWriterClose{0x0031, 0x0003};   ///< the last bytes and close
+/// The wait for the board's lock, given up. It shares the create's pair on
+/// purpose: the lock is taken just before the first bulletin is created, and
+/// the report a run that gives up writes ("Runtime error 032 at 0031:0001")
+/// is the one sysops' scripts already know for a bulletin held by another run.
+inline constexpr ErrorSite kSiteLockWait = kSiteWriterCreate;
 
 // 0035 compile step
 inline constexpr ErrorSite kSiteCompileEnter{0x0035,

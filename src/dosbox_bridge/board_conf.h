@@ -29,7 +29,7 @@ struct BoardConf {
 /// bridge's drive folder, `ownFolder` (quietly when a mount names that very
 /// folder). From the first drive change or `cd` on, what is dropped is the
 /// board's own start, dropped quietly.
-BoardConf splitBoardConf(const std::string& text, char ownLetter,
+BoardConf splitBoardConf(const std::string& confText, char ownLetter,
                          const std::string& ownFolder = "");
 
 }  // namespace dosbox_bridge

@@ -12,26 +12,23 @@
 namespace dosbox_bridge {
 namespace {
 
+using text::asciiUpperCase;
+
 bool isNameCharacter(unsigned char c) {
-  if (::text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
+  if (text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
   for (char allowed : std::string("!#$&'()-@^_{}~")) {
     if (c == static_cast<unsigned char>(allowed)) return true;
   }
   return false;
 }
 
-std::string upperCase(std::string text) {
-  for (char& c : text) c = ::text::asciiUpper(c);
-  return text;
-}
-
 // True when another entry of `folder` has the same name but for case.
 bool hasCaseTwin(const std::filesystem::path& folder, const std::string& name) {
   std::error_code error;
-  const std::string upper = upperCase(name);
+  const std::string upper = asciiUpperCase(name);
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     std::string other = entry.path().filename().string();
-    if (other != name && upperCase(other) == upper) return true;
+    if (other != name && asciiUpperCase(other) == upper) return true;
   }
   return false;
 }
@@ -45,16 +42,16 @@ std::string commandCaseTwin(const std::string& hostDirectory, const std::string&
   if (word.find_first_of(":\\") != std::string::npos) return "";
   std::vector<std::string> asked;
   if (word.find('.') != std::string::npos) {
-    asked.push_back(upperCase(word));
+    asked.push_back(asciiUpperCase(word));
   } else {
     for (const char* extension : {".COM", ".EXE", ".BAT"})
-      asked.push_back(upperCase(word) + extension);
+      asked.push_back(asciiUpperCase(word) + extension);
   }
   std::vector<std::string> names = folderNames(hostDirectory);
   for (const std::string& name : asked) {
     int matches = 0;
     for (const std::string& entry : names) {
-      if (upperCase(entry) == name) ++matches;
+      if (asciiUpperCase(entry) == name) ++matches;
     }
     if (matches > 1) return name;
   }
@@ -95,7 +92,7 @@ DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& 
                       "\" has a twin differing only in case beside it"};
     }
     dosPath += '\\';
-    dosPath += upperCase(name);
+    dosPath += asciiUpperCase(name);
     folder /= name;
   }
   return {dosPath.empty() ? "\\" : dosPath, ""};

@@ -57,16 +57,19 @@ bool checking = false;
 // The board's configuration as split for the run, for the check to list.
 BoardConf boardConf;
 
-// One line on standard error, with the journal's priority in front when it
-// is the journal (3 a failure, 4 a warning).
+// One line for standard error. Every line goes through here, and all of it is
+// shown by the rule for outside text: whatever paths, names or configuration
+// lines it carries, none reaches the terminal raw (the bridge's own words pass
+// the rule unchanged). When standard error is the journal, the line starts
+// with its priority (3 a failure, 4 a warning).
 void say(int priority, const std::string& message) {
   if (checking) {
-    std::printf("%s%s\n", priority == 3 ? "FAILED  " : "warning ", message.c_str());
+    std::printf("%s%s\n", priority == 3 ? "FAILED  " : "warning ", shownOutside(message).c_str());
     return;
   }
   static const bool journal = standardErrorIsJournal();
   std::string line = journal ? "<" + std::to_string(priority) + ">" : "";
-  line += "tallyup-dosbox: " + message + "\n";
+  line += "tallyup-dosbox: " + shownOutside(message) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
@@ -80,35 +83,35 @@ int fail(int status, const std::string& message) {
 // The board's configuration is read whole; DOSBox's own reading has no bound.
 constexpr std::size_t kLargestBoardConf = 64 * 1024;
 
-bool readWhole(const std::string& path, std::string* text) {
+bool readWhole(const std::string& path, std::string* contents) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  contents->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
-bool writeWhole(const std::string& path, const std::string& text) {
+bool writeWhole(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary);
-  out << text;
+  out << contents;
   out.close();
   return static_cast<bool>(out);
 }
 
 std::string seconds(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%g", value);
+  return digits;
 }
 
 // What the batch file's marker says ("" when there is none).
 std::string marker() {
-  std::string text;
-  if (!readWhole(privateFolder + "/" + kMarkerName, &text)) return "";
-  return text.substr(0, text.find_first_of("\r\n"));
+  std::string contents;
+  if (!readWhole(privateFolder + "/" + kMarkerName, &contents)) return "";
+  return contents.substr(0, contents.find_first_of("\r\n"));
 }
 
-// The command line as failure lines name it.
-std::string quoted(const DosRun& run) { return "\"" + shownText(run.commandLine) + "\""; }
+// The command line as failure lines and the log name it.
+std::string quoted(const DosRun& run) { return "\"" + shownOutside(run.commandLine) + "\""; }
 
 // What a step returns when the bridge goes on.
 constexpr int kGoOn = -1;
@@ -159,8 +162,7 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
   *settingsText = kDefaultSettings;
   std::vector<char> taken;
   if (!settings.boardConf.empty()) {
-    const std::string named =
-        "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + shownText(settings.boardConf);
+    const std::string named = "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + settings.boardConf;
     std::string boardText;
     switch (readSmallFile(settings.boardConf, kLargestBoardConf, &boardText)) {
       case SmallFileRead::kRead:
@@ -179,9 +181,10 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
     BoardConf board = splitBoardConf(boardText, run->driveLetter, run->driveFolder);
     boardConf = board;
     for (const DroppedLine& dropped : board.dropped) {
-      if (!dropped.quiet && !checking)
-        say(4, "not run from TALLYUP_DOSBOX_CONF: \"" + shownText(dropped.line) + "\" (" +
-                   dropped.reason + ")");
+      if (!dropped.quiet && !checking) {
+        say(4,
+            "not run from TALLYUP_DOSBOX_CONF: \"" + dropped.line + "\" (" + dropped.reason + ")");
+      }
     }
     *settingsText += board.settings;
     run->boardLines = board.startLines;
@@ -193,7 +196,7 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
   // folder's path as long as the real one.
   run->privateFolder = std::string(privateFolderPathLength(), 'x');
   if (run->privateFolder.size() > kLongestMountedPath) {
-    return fail(kRefused, "the temporary folder's path below TMPDIR=" + shownText(temporaryRoot()) +
+    return fail(kRefused, "the temporary folder's path below TMPDIR=" + temporaryRoot() +
                               " would be longer than the " + std::to_string(kLongestMountedPath) +
                               " characters DOSBox can mount");
   }
@@ -286,11 +289,10 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
   if (DosAnswer answer = findDosAnswer(screen);
       !answer.line.empty() && returned != kDirectoryNotReached) {
     const std::string what =
-        answer.command.empty() ? "a command" : "the command \"" + shownText(answer.command) + "\"";
+        answer.command.empty() ? "a command" : "the command \"" + answer.command + "\"";
     return finish(fail(kCommandNotRun, "DOS could not run " + what + " of " + quoted(run) + " in " +
                                            std::string(1, run.driveLetter) + ":" +
-                                           run.dosDirectory + ": it answered \"" +
-                                           shownText(answer.line) +
+                                           run.dosDirectory + ": it answered \"" + answer.line +
                                            "\" (not there, or not on the PATH your "
                                            "TALLYUP_DOSBOX_CONF sets)"));
   }
@@ -312,7 +314,7 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
 
 // One line of the check on standard output.
 void checkLine(bool holds, const std::string& text) {
-  std::printf("%s%s\n", holds ? "ok      " : "FAILED  ", text.c_str());
+  std::printf("%s%s\n", holds ? "ok      " : "FAILED  ", shownOutside(text).c_str());
 }
 
 // A DOSBox run of one of the check's batch files; false, with its line, when
@@ -362,21 +364,21 @@ int checkBridge() {
     return fail(1, "DOSBox cannot be started: " +
                        dosboxNotStartedReason(settings.dosboxProgram, kProgramNotFound));
   }
-  checkLine(true, "DOSBox " + shownText(dosbox) + " can be started");
+  checkLine(true, "DOSBox " + dosbox + " can be started");
   DosRun run;
   run.commandLine = "qzcomp";
   if (placeRun(settings, &run) != kGoOn) return 1;
   std::string settingsText;
   if (takeBoardConf(settings, &run, &settingsText) != kGoOn) return 1;
   if (!settings.boardConf.empty()) {
-    const std::string conf = "TALLYUP_DOSBOX_CONF=" + shownText(settings.boardConf);
+    const std::string conf = "TALLYUP_DOSBOX_CONF=" + settings.boardConf;
     checkLine(true, conf + " read");
     for (const std::string& kept : run.boardLines) {
-      checkLine(true, conf + " runs \"" + shownText(kept) + "\"");
+      checkLine(true, conf + " runs \"" + kept + "\"");
     }
     for (const DroppedLine& dropped : boardConf.dropped) {
       const std::string text =
-          conf + " leaves out \"" + shownText(dropped.line) + "\" (" + dropped.reason + ")";
+          conf + " leaves out \"" + dropped.line + "\" (" + dropped.reason + ")";
       if (dropped.quiet) {
         checkLine(true, text + ", as usual");
       } else {
@@ -397,14 +399,13 @@ int checkBridge() {
   const std::string from = std::string(1, run.driveLetter) + ":" + run.dosDirectory;
   if (found.empty() || found == "none") {
     const std::string path = pathLine.substr(0, pathLine.find_first_of("\r\n"));
-    checkLine(false, "qzcomp is not in " + from + " nor on DOS's " + shownText(path) +
+    checkLine(false, "qzcomp is not in " + from + " nor on DOS's " + path +
                          ": put it there, or add its folder with a path line in the [autoexec] "
                          "of TALLYUP_DOSBOX_CONF");
     return finish(1);
   }
   checkLine(true, "qzcomp is found from " + from + " as " +
-                      (found.find('\\') == std::string::npos ? from + "\\" : "") +
-                      shownText(found));
+                      (found.find('\\') == std::string::npos ? from + "\\" : "") + found);
   return finish(holds ? 0 : 1);
 }
 
@@ -435,12 +436,11 @@ int bridge(int argc, char** argv) {
 
   int log = openLog(settings.logPath);
   if (log == -2) {
-    return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + shownText(settings.logPath) +
-                              " is not a regular file");
+    return fail(kRefused,
+                "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " is not a regular file");
   }
   if (log < 0) {
-    return fail(kRefused,
-                "the log TALLYUP_DOSBOX_LOG=" + shownText(settings.logPath) + " cannot be opened");
+    return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " cannot be opened");
   }
   // Always: DOS's answers are read from it.
   run.captureScreen = true;

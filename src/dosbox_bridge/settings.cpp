@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "dosbox_bridge/bridge_host.h"
+#include "dosbox_bridge/drive_letter.h"
 #include "dosbox_bridge/host_text.h"
-#include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
@@ -16,10 +16,9 @@ std::string variable(const char* name) {
 }
 
 // The drive letter of "D" or "d:", or 0 for anything else. Z: is DOSBox's own.
-char letterOf(const std::string& text) {
-  if (text.empty() || text.size() > 2 || (text.size() == 2 && text[1] != ':')) return 0;
-  char c = ::text::asciiUpper(text[0]);
-  return c >= 'A' && c <= 'Y' ? c : 0;
+char letterOf(const std::string& word) {
+  const char letter = driveLetterNamed(word);
+  return letter != 'Z' ? letter : 0;
 }
 
 }  // namespace
@@ -28,7 +27,7 @@ Settings readSettings() {
   Settings settings;
   std::string drive;
   if (!findDriveFolder(&drive, &settings.driveFolder)) {
-    settings.refusal = "the drive folder TALLYUP_DRIVE=" + shownText(drive) + " cannot be found";
+    settings.refusal = "the drive folder TALLYUP_DRIVE=" + drive + " cannot be found";
     return settings;
   }
   if (!isPlainHostPath(settings.driveFolder)) {
@@ -44,7 +43,7 @@ Settings readSettings() {
     if (settings.driveLetter == 0) {
       settings.driveLetter = 'C';
       settings.dosboxRefusal =
-          "TALLYUP_DOSBOX_DRIVE=" + shownText(letter) + " is not one drive letter from A to Y";
+          "TALLYUP_DOSBOX_DRIVE=" + letter + " is not one drive letter from A to Y";
     }
   }
 
@@ -57,7 +56,7 @@ Settings readSettings() {
     double seconds = std::strtod(timeout.c_str(), &end);
     if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6) {
       if (settings.dosboxRefusal.empty()) {
-        settings.dosboxRefusal = "TALLYUP_DOSBOX_TIMEOUT=" + shownText(timeout) +
+        settings.dosboxRefusal = "TALLYUP_DOSBOX_TIMEOUT=" + timeout +
                                  " is not a number of seconds above 0 and at most 1000000";
       }
     } else {

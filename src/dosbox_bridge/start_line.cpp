@@ -1,15 +1,13 @@
 #include "dosbox_bridge/start_line.h"
 
 #include "dosbox_bridge/bridge_host.h"
+#include "dosbox_bridge/drive_letter.h"
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = ::text::asciiLower(c);
-  return text;
-}
+using text::asciiLowerCase;
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
@@ -37,18 +35,11 @@ std::string commandWord(const std::string& line, std::size_t* end) {
   for (; at < line.size(); ++at) {
     char c = line[at];
     if (c == ' ' || c == '/' || c == '\t' || c == '=') break;
-    if ((c == '.' || c == '\\') && isInternalCommand(lowerCase(word))) break;
+    if ((c == '.' || c == '\\') && isInternalCommand(asciiLowerCase(word))) break;
     word += c;
   }
   *end = at;
-  return lowerCase(word);
-}
-
-// The drive letter a word names ("c", "C:"), or 0.
-char letterNamed(const std::string& word) {
-  if (word.empty() || word.size() > 2 || (word.size() == 2 && word[1] != ':')) return 0;
-  char c = ::text::asciiUpper(word[0]);
-  return ::text::isAsciiLetter(c) ? c : 0;
+  return asciiLowerCase(word);
 }
 
 StartLineVerdict dropped(const std::string& reason) { return {false, reason, {}}; }
@@ -66,7 +57,7 @@ std::vector<std::string> plainWords(const std::vector<std::string>& words) {
   static const char* const kWithValue[] = {"-t", "-size", "-freesize", "-label", "-usecd"};
   std::vector<std::string> plain;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string option = lowerCase(words[i]);
+    const std::string option = asciiLowerCase(words[i]);
     if (option.empty() || option[0] != '-') {
       plain.push_back(words[i]);
       continue;
@@ -87,42 +78,36 @@ StartLineVerdict ownDriveMount(const std::vector<std::string>& plain, char ownLe
   if (namesSameFolder(folder, ownFolder)) {
     return droppedQuietly("it mounts the drive folder the bridge mounts", false);
   }
-  return dropped(std::string("it mounts ") + ::text::asciiUpper(ownLetter) + ": on " + folder +
+  return dropped(std::string("it mounts ") + text::asciiUpper(ownLetter) + ": on " + folder +
                  ", but the bridge mounts the drive folder " + ownFolder +
                  " (TALLYUP_DRIVE) there");
 }
 
 }  // namespace
 
-std::vector<std::string> dosboxWords(const std::string& text) {
+std::vector<std::string> dosboxWords(const std::string& commandLine) {
   std::vector<std::string> words;
   std::string word;
-  bool inWord = false, inQuote = false;
-  for (char c : text) {
-    if (inQuote) {
-      if (c != '"') {
+  // What ends the word being read: a blank, or the closing quote of a word
+  // that started with one; 0 between words.
+  char ends = 0;
+  for (char c : commandLine) {
+    if (ends == 0) {
+      if (c == '"') {
+        ends = '"';
+      } else if (c != ' ') {
+        ends = ' ';
         word += c;
-      } else {
-        inQuote = false;
-        words.push_back(word);
-        word.clear();
       }
-    } else if (inWord) {
-      if (c != ' ') {
-        word += c;
-      } else {
-        inWord = false;
-        words.push_back(word);
-        word.clear();
-      }
-    } else if (c == '"') {
-      inQuote = true;
-    } else if (c != ' ') {
+    } else if (c != ends) {
       word += c;
-      inWord = true;
+    } else {
+      ends = 0;
+      words.push_back(word);
+      word.clear();
     }
   }
-  if (inWord || inQuote) words.push_back(word);
+  if (ends != 0) words.push_back(word);
   return words;
 }
 
@@ -141,7 +126,7 @@ StartLineVerdict judgeStartLine(const std::string& line, char ownLetter,
     if (after != ' ' && after != '=') return dropped("it is not a plain path or set line");
     return {true, "", {}};
   }
-  if (word.size() == 2 && letterNamed(word) != 0 && end == line.size()) {
+  if (word.size() == 2 && driveLetterNamed(word) != 0 && end == line.size()) {
     return droppedQuietly("it changes the drive, as the board's own start does", true);
   }
   if (word == "cd" || word == "chdir") {
@@ -156,15 +141,15 @@ StartLineVerdict judgeStartLine(const std::string& line, char ownLetter,
   StartLineVerdict verdict{true, "", {}};
   const std::vector<std::string> words = dosboxWords(line.substr(end));
   for (const std::string& argument : words) {
-    std::string option = lowerCase(argument);
+    std::string option = asciiLowerCase(argument);
     if (option == "-u" || option == "-z") return dropped("it unmounts or moves a drive");
   }
   for (const std::string& argument : words) {
-    char letter = letterNamed(argument);
+    char letter = driveLetterNamed(argument);
     if (letter == 0) continue;
-    if (letter == ::text::asciiUpper(ownLetter)) {
+    if (letter == text::asciiUpper(ownLetter)) {
       const std::vector<std::string> plain = plainWords(words);
-      if (word == "mount" && !plain.empty() && letterNamed(plain[0]) == letter) {
+      if (word == "mount" && !plain.empty() && driveLetterNamed(plain[0]) == letter) {
         return ownDriveMount(plain, ownLetter, ownFolder);
       }
       return dropped("it names the bridge's drive");

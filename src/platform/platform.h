@@ -111,6 +111,14 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file);
 /// whole; only it is not waited onto the disk first.
 std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file);
 
+/// Starts replacing the file `name` in a host folder (UTF-8, not a DOS path:
+/// a folder a setting names), as beginOutput does and with its temporary,
+/// except that it is never written in place: where a rename could not keep
+/// the file what it was, it fails (3 for a folder that is not there or is no
+/// folder, 5 or 150 for one this run may not write), so a reader of the
+/// folder only ever finds the old file or the new one whole.
+std::uint16_t beginHostOutput(const char* hostFolder, const char* name, OutputFile* file);
+
 /// Appends bytes; 101 when the host takes fewer than given (a full disk).
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count);
 
@@ -239,6 +247,16 @@ void sleepMilliseconds(unsigned milliseconds);
 /// A clock that only goes forward, in milliseconds from an unspecified start;
 /// cheap to read, a few milliseconds of resolution at most.
 std::uint64_t monotonicMilliseconds();
+
+/// The date and time of the host's clock in its local time zone, and that
+/// zone's offset from UTC.
+struct WallClock {
+  int year, month, day, hour, minute, second;
+  int utcOffsetMinutes;  ///< east of UTC positive
+};
+
+/// Reads the host's clock.
+void readWallClock(WallClock* clock);
 
 /// Takes over the break key (the interrupt signal): it only sets a flag. The
 /// first call also records the signal handling and terminal modes found at

@@ -25,7 +25,7 @@ TEST(BridgeCheck, FindsDosboxAndTheCompilerOnDossPathAndWritesNothing) {
   DosboxBoard b;
   std::filesystem::remove(b.onDrive("vandor/qzdraw/qzcomp.com"));
   std::filesystem::create_directories(b.onDrive("tools"));
-  board::writeFile(b.onDrive("tools/qzcomp.exe"), {0xCD, 0x20});
+  fixture::writeFile(b.onDrive("tools/qzcomp.exe"), {0xCD, 0x20});
   const std::string conf = b.outer.at("board.conf");
   std::ofstream(conf) << "[autoexec]\nmount c \"" << b.drive() << "\"\npath Z:\\;C:\\TOOLS\nc:\n";
   const struct {

@@ -42,7 +42,7 @@ std::string user() { return getpwuid(geteuid())->pw_name; }
 
 struct Case {
   const char* what;
-  std::function<void(board::Board&)> shape;
+  std::function<void(fixture::Board&)> shape;
   std::function<void(const TempDrive&)> afterwards;
   std::vector<std::string> settings;  ///< before the fake interpreter's COMSPEC
   int exitCode;
@@ -75,7 +75,7 @@ std::string interpreter() {
 
 const Case kCases[] = {
     {"a sound board",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      {},
      0,
@@ -83,7 +83,7 @@ const Case kCases[] = {
        return drive(d) + areas(d) + one(d) + two(d) + users(d) + folders(d) + interpreter();
      }},
     {"the drive folder missing",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      {"TALLYUP_DRIVE=(drive)/nowhere"},
      1,
@@ -92,7 +92,7 @@ const Case kCases[] = {
               "/nowhere does not exist: set TALLYUP_DRIVE to the folder that holds vandor\n";
      }},
     {"the area list missing",
-     [](board::Board& b) { b.hasAreaList = false; },
+     [](fixture::Board& b) { b.hasAreaList = false; },
      [](const TempDrive&) {},
      {},
      1,
@@ -103,7 +103,7 @@ const Case kCases[] = {
               users(d) + folders(d) + interpreter();
      }},
     {"a file list missing",
-     [](board::Board& b) { b.areas[1].hasFileList = false; },
+     [](fixture::Board& b) { b.areas[1].hasFileList = false; },
      [](const TempDrive&) {},
      {},
      1,
@@ -113,7 +113,7 @@ const Case kCases[] = {
               users(d) + folders(d) + interpreter();
      }},
     {"the user file read-only",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive& d) { chmod(d.at("vandor/brixdata/brixuser.dat").c_str(), 0444); },
      {},
      1,
@@ -125,7 +125,7 @@ const Case kCases[] = {
               folders(d) + interpreter();
      }},
     {"the compiler's folder missing",
-     [](board::Board& b) { b.hasCompilerDirectory = false; },
+     [](fixture::Board& b) { b.hasCompilerDirectory = false; },
      [](const TempDrive&) {},
      {},
      1,
@@ -137,7 +137,7 @@ const Case kCases[] = {
               interpreter();
      }},
     {"COMSPEC names no program",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      {"COMSPEC=/nonexistent/interpreter"},
      1,
@@ -147,7 +147,7 @@ const Case kCases[] = {
               "the screen script is never compiled\n";
      }},
     {"COMSPEC unset",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      {"COMSPEC="},
      1,
@@ -161,9 +161,9 @@ const Case kCases[] = {
 TEST(Check, EachFaultIsOneLineAndNothingIsWritten) {
   for (const Case& c : kCases) {
     TempDrive drive, scratch;
-    board::Board b = twoAreaBoard();
+    fixture::Board b = twoAreaBoard();
     c.shape(b);
-    board::writeBoard(drive.path(), b);
+    fixture::writeBoard(drive.path(), b);
     c.afterwards(drive);
     const auto before = deepSnapshot(drive.path());
 

@@ -22,8 +22,8 @@ namespace {
 
 using namespace testing_support;
 
-board::Board smallBoard() {
-  board::Board b;
+fixture::Board smallBoard() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}}},
              {"\\vandor\\files\\two", {{"TWO.ARJ", 500, 1}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}};
@@ -32,7 +32,7 @@ board::Board smallBoard() {
 
 struct Case {
   const char* what;
-  std::function<void(board::Board&)> shape;
+  std::function<void(fixture::Board&)> shape;
   std::function<void(const TempDrive&)> afterwards;
   int exitCode;
   std::function<std::string(const std::string& drive)> lines;
@@ -40,26 +40,26 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"missing area list", [](board::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
+    {"missing area list", [](fixture::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
      1,
      [](const std::string& d) {
        return "tallyup: cannot open the area list " + d +
               "/vandor/brixdata/filebase.dat: no such file (DOS error 2)\n";
      }},
-    {"graphics folder missing", [](board::Board& b) { b.hasGraphicsDirectory = false; },
+    {"graphics folder missing", [](fixture::Board& b) { b.hasGraphicsDirectory = false; },
      [](const TempDrive&) {}, 3,
      [](const std::string& d) {
        return "tallyup: cannot create " + d +
               "/vandor/english/graphics/tallyup.ans: no such folder (DOS error 3)\n";
      }},
-    {"qzdraw folder missing", [](board::Board& b) { b.hasCompilerDirectory = false; },
+    {"qzdraw folder missing", [](fixture::Board& b) { b.hasCompilerDirectory = false; },
      [](const TempDrive&) {}, 3,
      [](const std::string& d) {
        return "tallyup: cannot create " + d +
               "/vandor/qzdraw/tallyup.bat: no such folder (DOS error 3)\n";
      }},
     {"an area file missing, the user file read-only",
-     [](board::Board& b) { b.areas[1].hasFileList = false; },
+     [](fixture::Board& b) { b.areas[1].hasFileList = false; },
      [](const TempDrive& d) { chmod(d.at("vandor/brixdata/brixuser.dat").c_str(), 0444); }, 0,
      [](const std::string& d) {
        return "tallyup: warning: skipped the file list " + d +
@@ -69,7 +69,7 @@ const Case kCases[] = {
               getpwuid(geteuid())->pw_name +
               " (read-only, not a regular file, or not permitted) (DOS error 5)\n";
      }},
-    {"the interpreter fails and says why on standard error", [](board::Board&) {},
+    {"the interpreter fails and says why on standard error", [](fixture::Board&) {},
      [](const TempDrive&) {}, 0,
      [](const std::string&) {
        return "fake: qzcomp is missing\ntallyup: the command interpreter COMSPEC=" +
@@ -135,9 +135,9 @@ std::vector<std::string> wrapped(const std::string& lines) {
 TEST(DiagnosticsScreen, TheLinesFollowTheRunsUnchangedScreenOnceItHasEnded) {
   for (const Case& c : kCases) {
     TempDrive drive, scratch;
-    board::Board b = smallBoard();
+    fixture::Board b = smallBoard();
     c.shape(b);
-    board::writeBoard(drive.path(), b);
+    fixture::writeBoard(drive.path(), b);
     c.afterwards(drive);
 
     Screen onPane = runInPane(drive, scratch, c.settings, "");

@@ -37,7 +37,7 @@ const BulletinValues kWithoutAreaOneOrUsers{"", "", "", "THREE.ARJ", 1, 500, " b
 
 struct Case {
   const char* what;
-  std::function<void(board::Board&)> shape;          ///< the board as written
+  std::function<void(fixture::Board&)> shape;        ///< the board as written
   std::function<void(const TempDrive&)> afterwards;  ///< changes once written
   std::string driveBelow;                            ///< TALLYUP_DRIVE below the folder
   int exitCode;
@@ -62,45 +62,45 @@ std::string batchLeft(const std::string& drive) {
 }
 
 const Case kCases[] = {
-    {"a successful run says nothing", [](board::Board&) {}, [](const TempDrive&) {}, "", 0, "",
+    {"a successful run says nothing", [](fixture::Board&) {}, [](const TempDrive&) {}, "", 0, "",
      [](const std::string&) { return std::string(); }, kWhole},
-    {"missing area list", [](board::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
+    {"missing area list", [](fixture::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
      "", 1, "",
      [](const std::string& d) {
        return "tallyup: cannot open the area list " + d +
               "/vandor/brixdata/filebase.dat: no such file (DOS error 2)\n";
      },
      std::nullopt},
-    {"drive folder missing", [](board::Board&) {}, [](const TempDrive&) {}, "/nowhere", 1, "",
+    {"drive folder missing", [](fixture::Board&) {}, [](const TempDrive&) {}, "/nowhere", 1, "",
      [](const std::string& d) {
        return "tallyup: cannot open the area list " + d +
               "/nowhere/vandor/brixdata/filebase.dat: the drive folder TALLYUP_DRIVE=" + d +
               "/nowhere does not exist (DOS error 3)\n";
      },
      std::nullopt},
-    {"drive folder a file", [](board::Board&) {},
-     [](const TempDrive& d) { board::writeFile(d.at("plain"), {'x'}); }, "/plain", 1, "",
+    {"drive folder a file", [](fixture::Board&) {},
+     [](const TempDrive& d) { fixture::writeFile(d.at("plain"), {'x'}); }, "/plain", 1, "",
      [](const std::string& d) {
        return "tallyup: cannot open the area list " + d +
               "/plain/vandor/brixdata/filebase.dat: the drive folder TALLYUP_DRIVE=" + d +
               "/plain is not a folder (DOS error 3)\n";
      },
      std::nullopt},
-    {"graphics folder missing", [](board::Board& b) { b.hasGraphicsDirectory = false; },
+    {"graphics folder missing", [](fixture::Board& b) { b.hasGraphicsDirectory = false; },
      [](const TempDrive&) {}, "", 3, "Runtime error 003 at 0031:0001.\r\n",
      [](const std::string& d) {
        return "tallyup: cannot create " + d +
               "/vandor/english/graphics/tallyup.ans: no such folder (DOS error 3)\n";
      },
      std::nullopt},
-    {"qzdraw folder missing", [](board::Board& b) { b.hasCompilerDirectory = false; },
+    {"qzdraw folder missing", [](fixture::Board& b) { b.hasCompilerDirectory = false; },
      [](const TempDrive&) {}, "", 3, "Runtime error 003 at 0031:0001.\r\n",
      [](const std::string& d) {
        return "tallyup: cannot create " + d +
               "/vandor/qzdraw/tallyup.bat: no such folder (DOS error 3)\n";
      },
      kWhole},
-    {"an area file and the user file read-only", [](board::Board&) {},
+    {"an area file and the user file read-only", [](fixture::Board&) {},
      [](const TempDrive& d) {
        chmod(d.at("vandor/files/one.mdb").c_str(), 0444);
        chmod(d.at("vandor/brixdata/brixuser.dat").c_str(), 0444);
@@ -113,7 +113,7 @@ const Case kCases[] = {
               "/vandor/brixdata/brixuser.dat: " + accessDenied() + " (DOS error 5)\n";
      },
      kWithoutAreaOneOrUsers},
-    {"an area file missing", [](board::Board& b) { b.areas[0].hasFileList = false; },
+    {"an area file missing", [](fixture::Board& b) { b.areas[0].hasFileList = false; },
      [](const TempDrive&) {}, "", 0, "",
      [](const std::string& d) {
        return "tallyup: warning: skipped the file list " + d +
@@ -121,7 +121,7 @@ const Case kCases[] = {
      },
      kWithoutAreaOne},
     {"COMSPEC unset",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      "",
      0,
@@ -131,7 +131,7 @@ const Case kCases[] = {
      {"COMSPEC="},
      110},
     {"COMSPEC names no program",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      "",
      0,
@@ -144,7 +144,7 @@ const Case kCases[] = {
      {"COMSPEC=(drive)/nothing"},
      110},
     {"the interpreter ends with status 4, and says why",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      "",
      0,
@@ -157,7 +157,7 @@ const Case kCases[] = {
      {"FAKE_STATUS=4", "FAKE_STDERR=fake: qzcomp failed"},
      110},
     {"a bad TALLYUP_STRICT is named, and strict",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      "",
      110,
@@ -170,7 +170,7 @@ const Case kCases[] = {
      {"COMSPEC=", "TALLYUP_STRICT=yes"},
      110},
     {"TALLYUP_DRIVE unset",
-     [](board::Board&) {},
+     [](fixture::Board&) {},
      [](const TempDrive&) {},
      "",
      1,
@@ -192,9 +192,9 @@ TEST(Diagnostics, EachFailureAndSkippedFileIsOneLineOnStandardError) {
   for (const Case& c : kCases) {
     for (bool strict : {false, true}) {
       TempDrive drive, scratch;
-      board::Board b = twoAreaBoard();
+      fixture::Board b = twoAreaBoard();
       c.shape(b);
-      board::writeBoard(drive.path(), b);
+      fixture::writeBoard(drive.path(), b);
       c.afterwards(drive);
       const auto before = snapshotFiles(drive.path());
 
@@ -230,8 +230,8 @@ TEST(Diagnostics, EachFailureAndSkippedFileIsOneLineOnStandardError) {
 TEST(Diagnostics, ControlBytesInAPathAreShownEscaped) {
   TempDrive drive;
   const std::string below = "/bo\x1b[2Jard\tgr\xc3\xbcn\xff";
-  board::Board b = twoAreaBoard();
-  board::writeBoard(drive.path(), b);
+  fixture::Board b = twoAreaBoard();
+  fixture::writeBoard(drive.path(), b);
   auto run = runTallyup({.drive = drive.path() + below});
   EXPECT_EQ(run.exitCode, 1);
   const std::string shown = drive.path() + "/bo\\x1b[2Jard\\x09gr\xc3\xbcn\\xff";
@@ -239,6 +239,27 @@ TEST(Diagnostics, ControlBytesInAPathAreShownEscaped) {
                                    "/vandor/brixdata/filebase.dat: the drive folder "
                                    "TALLYUP_DRIVE=" +
                                    shown + " does not exist (DOS error 3)\n");
+}
+
+// Characters that steer the terminal or the line's direction in a record
+// file's data path (a right-to-left override, a line separator, the CSI as
+// a character) reach the line escaped byte by byte, the text around them as
+// it is.
+TEST(Diagnostics, SteeringCharactersInADataPathAreShownEscaped) {
+  TempDrive drive;
+  fixture::Board b = twoAreaBoard();
+  b.areas[0].dataPath =
+      "\\vandor\\files\\evil\xe2\x80\xae"
+      "txt\xe2\x80\xa8"
+      "two\xc2\x9b"
+      "2J";
+  b.areas[0].hasFileList = false;
+  fixture::writeBoard(drive.path(), b);
+  auto run = runTallyup({.drive = drive.path()});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.standardError, "tallyup: warning: skipped the file list " + drive.path() +
+                                   "/vandor/files/evil\\xe2\\x80\\xaetxt\\xe2\\x80\\xa8two"
+                                   "\\xc2\\x9b2J.mdb: no such file (DOS error 2)\n");
 }
 
 }  // namespace
@@ -251,11 +272,11 @@ namespace {
 TEST(Diagnostics, UnderTheJournalEachLineCarriesItsPriority) {
   for (bool journal : {true, false}) {
     TempDrive drive, scratch;
-    board::Board b = twoAreaBoard();
+    fixture::Board b = twoAreaBoard();
     b.areas[0].hasFileList = false;
-    board::writeBoard(drive.path(), b);
+    fixture::writeBoard(drive.path(), b);
     const std::string errors = scratch.at("stderr");
-    board::writeFile(errors, {});
+    fixture::writeFile(errors, {});
     struct stat info;
     stat((journal ? errors : scratch.path()).c_str(), &info);
     auto run =
@@ -279,7 +300,7 @@ TEST(Diagnostics, UnderTheJournalEachLineCarriesItsPriority) {
 TEST(Diagnostics, AFolderTheRunsUserMayNotEnterIsNamedWithTheUser) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run tallyup as another user";
   TempDrive drive;
-  board::writeBoard(drive.path(), twoAreaBoard());
+  fixture::writeBoard(drive.path(), twoAreaBoard());
   for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.path())) {
     chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
   }
@@ -303,7 +324,7 @@ TEST(Diagnostics, AReadOnlyFileSystemUnderSystemdPointsAtReadWritePaths) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to mount the drive read-only";
   for (bool systemd : {false, true}) {
     TempDrive drive;
-    board::writeBoard(drive.path(), twoAreaBoard());
+    fixture::writeBoard(drive.path(), twoAreaBoard());
     std::vector<std::string> environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=/dev/null"};
     if (systemd) environment.push_back("INVOCATION_ID=0123456789abcdef0123456789abcdef");
     auto run = runTallyup(

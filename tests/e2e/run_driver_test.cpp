@@ -15,8 +15,8 @@ using testing_support::TempDrive;
 
 TEST(RunDriver, ArgumentsChangeNothingAndStandardStreamsStayEmpty) {
   TempDrive plain, withArguments;
-  board::writeBoard(plain.path(), testing_support::oneFileBoard());
-  board::writeBoard(withArguments.path(), testing_support::oneFileBoard());
+  fixture::writeBoard(plain.path(), testing_support::oneFileBoard());
+  fixture::writeBoard(withArguments.path(), testing_support::oneFileBoard());
 
   auto first = runTallyup({.drive = plain.path(), .environment = quietInterpreter()});
   // Anything but one of the three exact forms is a board event's own words.
@@ -37,7 +37,7 @@ TEST(RunDriver, ArgumentsChangeNothingAndStandardStreamsStayEmpty) {
 TEST(RunDriver, VersionAndHelpPrintAndWriteNothing) {
   for (const char* option : {"--version", "--help"}) {
     TempDrive drive, scratch;
-    board::writeBoard(drive.path(), testing_support::oneFileBoard());
+    fixture::writeBoard(drive.path(), testing_support::oneFileBoard());
     const auto before = snapshotFiles(drive.path());
     auto run = runTallyup({.drive = drive.path(),
                            .arguments = {option},

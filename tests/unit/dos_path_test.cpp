@@ -25,7 +25,7 @@ class DosPath : public ::testing::Test {
     getcwd(startDirectory, sizeof startDirectory);
     std::filesystem::create_directories(drive.at("VANDOR/BRIXDATA"));
     std::filesystem::create_directories(drive.at("VANDOR/Files/Up"));
-    board::writeFile(drive.at("VANDOR/BRIXDATA/FILEBASE.DAT"), {1});
+    fixture::writeFile(drive.at("VANDOR/BRIXDATA/FILEBASE.DAT"), {1});
   }
   void TearDown() override { chdir(startDirectory); }
 
@@ -94,7 +94,7 @@ TEST_F(DosPath, NewFileKeepsAnExistingNameOrTheNameAsWritten) {
 
 TEST_F(DosPath, MissesAnsweredFromOneListingMatchTheDirectory) {
   for (const char* name : {"Area1.mdb", "aRea1.mdb", "AREA2.MDB", "area3.MDB", "Other.Dat"}) {
-    board::writeFile(drive.at(std::string("mixed/") + name), {1});
+    fixture::writeFile(drive.at(std::string("mixed/") + name), {1});
   }
   const struct {
     const char* dosPath;
@@ -118,7 +118,7 @@ TEST_F(DosPath, MissesAnsweredFromOneListingMatchTheDirectory) {
 }
 
 TEST_F(DosPath, ADirectoryChangedSinceItsListingIsReadAgain) {
-  board::writeFile(drive.at("moved/Data.Dat"), {1});
+  fixture::writeFile(drive.at("moved/Data.Dat"), {1});
   EXPECT_EQ(translate("\\moved\\data.dat"), "/moved/Data.Dat");
   // Renamed, and the folder's times set apart from those the listing was
   // read with, however fine the clock of the file system.
@@ -132,7 +132,7 @@ TEST_F(DosPath, ADirectoryChangedSinceItsListingIsReadAgain) {
   std::filesystem::remove(drive.at("moved/dATA.dat"));
   touchFolder(2000);
   EXPECT_EQ(translate("\\moved\\data.dat"), "error 2");
-  board::writeFile(drive.at("moved/daTa.dat"), {1});
+  fixture::writeFile(drive.at("moved/daTa.dat"), {1});
   touchFolder(3000);
   EXPECT_EQ(translate("\\moved\\data.dat"), "/moved/daTa.dat");
 }

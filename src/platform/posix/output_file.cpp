@@ -271,14 +271,15 @@ std::uint16_t createTemporary(OutputFile* file) {
 // Gives the temporary the owner and mode of the file it replaces (`existing`,
 // null for a new file). The new file must belong to whoever owned the old one;
 // where it cannot (another user's file, written by someone who is not root),
-// the file is written in place.
-std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing) {
+// the file is written in place, or refused with 5 when it must be whole.
+std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing,
+                                   bool mayWriteInPlace) {
   if (existing == nullptr) return kDosOk;
   int fd = static_cast<int>(file->handle);
   bool otherOwner = existing->st_uid != geteuid() || existing->st_gid != getegid();
   if (otherOwner && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
     abandonOutput(file);
-    return openInPlace(file);
+    return mayWriteInPlace ? openInPlace(file) : kDosAccessDenied;
   }
   if (fchmod(fd, existing->st_mode & 07777) != 0) {
     std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
@@ -288,36 +289,72 @@ std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing
   return kDosOk;
 }
 
-}  // namespace
+// Why a file that must be replaced whole cannot be, in `directory`: 3 for a
+// folder that is not there or is no folder, 150 for a read-only file system,
+// 5 for one this run may not write or a file with other hard links.
+std::uint16_t whyNotWhole(const char* directory) {
+  struct stat info;
+  if (stat(directory, &info) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound
+                                               : dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  if (!S_ISDIR(info.st_mode)) return kDosPathNotFound;
+  if (access(directory, W_OK | X_OK) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
+  return kDosAccessDenied;
+}
 
-std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
-  static char hostPath[kHostPathRoom];
+// Starts replacing the file at a host path; where a rename could not keep the
+// file what it was, it is written in place or, when `mayWriteInPlace` is
+// false, refused with 5.
+std::uint16_t beginOutputAt(const char* hostPath, OutputFile* file, bool mayWriteInPlace) {
   static char directory[kHostPathRoom];
-  file->handle = kNoHandle;
-  file->inPlace = false;
-  file->durable = true;
-  file->tempPath[0] = '\0';
-  if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
-
   struct stat info;
   bool exists;
   bool dangling;
   if (std::uint16_t error = inspectTarget(hostPath, file, &info, &exists, &dangling)) return error;
-  if (dangling) return openInPlace(file);  // let the host create the link's target
+  if (dangling) {  // let the host create the link's target
+    return mayWriteInPlace ? openInPlace(file) : kDosAccessDenied;
+  }
 
   directoryOf(file->finalPath, directory);
   int named = std::snprintf(file->tempPath, kHostPathRoom, "%s.%ld-%u%s", file->finalPath,
                             static_cast<long>(getpid()), temporariesNamed + 1, kTemporarySuffix);
   if ((exists && info.st_nlink > 1) || access(directory, W_OK | X_OK) != 0 || named <= 0 ||
       static_cast<std::size_t>(named) >= kHostPathRoom) {
-    return openInPlace(file);
+    return mayWriteInPlace ? openInPlace(file) : whyNotWhole(directory);
   }
 
   const char* slash = std::strrchr(file->finalPath, '/');
   removeLeftTemporaries(directory, slash == nullptr ? file->finalPath : slash + 1);
   ++temporariesNamed;
   if (std::uint16_t error = createTemporary(file)) return error;
-  return takeOverOwnerAndMode(file, exists ? &info : nullptr);
+  return takeOverOwnerAndMode(file, exists ? &info : nullptr, mayWriteInPlace);
+}
+
+void startOutput(OutputFile* file) {
+  file->handle = kNoHandle;
+  file->inPlace = false;
+  file->durable = true;
+  file->tempPath[0] = '\0';
+}
+
+}  // namespace
+
+std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
+  static char hostPath[kHostPathRoom];
+  startOutput(file);
+  if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
+  return beginOutputAt(hostPath, file, /*mayWriteInPlace=*/true);
+}
+
+std::uint16_t beginHostOutput(const char* hostFolder, const char* name, OutputFile* file) {
+  static char hostPath[kHostPathRoom];
+  startOutput(file);
+  std::size_t length = std::strlen(hostFolder);
+  const char* separator = length > 0 && hostFolder[length - 1] == '/' ? "" : "/";
+  int named = std::snprintf(hostPath, kHostPathRoom, "%s%s%s", hostFolder, separator, name);
+  if (named <= 0 || static_cast<std::size_t>(named) >= kHostPathRoom) return kDosPathNotFound;
+  return beginOutputAt(hostPath, file, /*mayWriteInPlace=*/false);
 }
 
 std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file) {

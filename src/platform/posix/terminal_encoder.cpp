@@ -88,7 +88,7 @@ void sendAttribute(std::uint8_t attribute) {
 }
 
 void sendGlyph(std::uint8_t byte) {
-  char glyph[text::kCodeSetGlyphRoom];
+  char glyph[text::kGlyphRoom];
   send(glyph, text::encodeGlyph(codeSet, byte, glyph));
 }
 

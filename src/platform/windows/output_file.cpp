@@ -204,16 +204,18 @@ std::uint16_t finishInPlace(OutputFile* file) {
   return error;
 }
 
-}  // namespace
-
-std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
+void startOutput(OutputFile* file) {
   file->handle = kNoHandle;
   file->inPlace = false;
   file->durable = true;
   file->tempPath[0] = '\0';
   file->finalPath[0] = '\0';
-  if (!dosPathToHost(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
+}
 
+// Starts replacing the file at `finalWide`; where a replace could not keep the
+// file what it was, it is written in place or, when `mayWriteInPlace` is
+// false, refused with 5.
+std::uint16_t beginOutputAt(OutputFile* file, bool mayWriteInPlace) {
   Existing existing = {FILE_ATTRIBUTE_NORMAL, 1};
   bool exists = true;
   if (GetFileAttributesW(finalWide) == INVALID_FILE_ATTRIBUTES) {
@@ -231,7 +233,9 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   int named = std::swprintf(tempWide, kHostPathRoom, L"%ls.%lu-%u%ls", finalWide,
                             static_cast<unsigned long>(GetCurrentProcessId()), temporariesNamed + 1,
                             kWideSuffix.text);
-  if ((exists && existing.links > 1) || named <= 0) return openInPlace(file);
+  if ((exists && existing.links > 1) || named <= 0) {
+    return mayWriteInPlace ? openInPlace(file) : kDosAccessDenied;
+  }
   removeLeftTemporaries(finalWide);
   ++temporariesNamed;
   DWORD attributes = exists ? (existing.attributes & kKeptAttributes) : 0;
@@ -246,12 +250,32 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   ReleaseSRWLockExclusive(&temporaryLock);
   if (handle == INVALID_HANDLE_VALUE) {
     // No new file may be made beside it: write the file itself, as DOS does.
-    if (GetLastError() == ERROR_ACCESS_DENIED) return openInPlace(file);
+    if (mayWriteInPlace && GetLastError() == ERROR_ACCESS_DENIED) return openInPlace(file);
     return lastDosError(Transfer::kNone);
   }
   wideToUtf8(tempWide, file->tempPath, kHostPathRoom);
   file->handle = reinterpret_cast<Handle>(handle);
   return 0;
+}
+
+}  // namespace
+
+std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
+  startOutput(file);
+  if (!dosPathToHost(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
+  return beginOutputAt(file, /*mayWriteInPlace=*/true);
+}
+
+std::uint16_t beginHostOutput(const char* hostFolder, const char* name, OutputFile* file) {
+  startOutput(file);
+  if (!utf8ToWide(hostFolder, finalWide, kHostPathRoom)) return kDosPathNotFound;
+  std::size_t length = wcslen(finalWide);
+  if (length > 0 && finalWide[length - 1] != L'\\' && finalWide[length - 1] != L'/') {
+    if (length + 1 >= kHostPathRoom) return kDosPathNotFound;
+    finalWide[length++] = L'\\';
+  }
+  if (!utf8ToWide(name, finalWide + length, kHostPathRoom - length)) return kDosPathNotFound;
+  return beginOutputAt(file, /*mayWriteInPlace=*/false);
 }
 
 std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file) {
