@@ -110,7 +110,7 @@ TEST(BridgeRefusals, OneLineOnStandardErrorAndStatusTwo) {
        qzdraw,
        {"TALLYUP_DOSBOX_DRIVE=c\nmount d /"},
        {"/C", "qzcomp"},
-       "TALLYUP_DOSBOX_DRIVE=c\\x0Amount d / is not one drive letter from A to Y"},
+       "TALLYUP_DOSBOX_DRIVE=c\\x0amount d / is not one drive letter from A to Y"},
       {"DOSBox's own letter",
        qzdraw,
        {"TALLYUP_DOSBOX_DRIVE=Z:"},

@@ -259,3 +259,19 @@ TEST(CompileThroughDosbox, ACompilerDosCannotFindIsNamedAndStrictEndsWith110) {
     EXPECT_TRUE(b.leftInTmp().empty());
   }
 }
+
+// A bad setting of the DOSBox run is named once a compile step, with its
+// value: the batch file's delete, which needs no DOSBox, does not repeat it.
+TEST(CompileThroughDosbox, ABadSettingIsNamedOnceWithItsValue) {
+  DosboxBoard b;
+  auto result = runTallyup({.drive = b.drive(),
+                            .environment = b.environment({"TALLYUP_DOSBOX_TIMEOUT=2m"}),
+                            .timeoutSeconds = 60});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError,
+            "tallyup-dosbox: TALLYUP_DOSBOX_TIMEOUT=2m is not a number of seconds above 0 and at "
+            "most 1000000\ntallyup: the command interpreter COMSPEC=" +
+                bridgeBinary() + " ended with status 2 after \"/C tallyup.bat > nul\"\n");
+  EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/tallyup.bat")));
+  EXPECT_TRUE(b.leftInTmp().empty());
+}

@@ -255,7 +255,7 @@ TEST(Diagnostics, SteeringCharactersInADataPathAreShownEscaped) {
       "2J";
   b.areas[0].hasFileList = false;
   fixture::writeBoard(drive.path(), b);
-  auto run = runTallyup({.drive = drive.path()});
+  auto run = runTallyup({.drive = drive.path(), .environment = quietInterpreter()});
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.standardError, "tallyup: warning: skipped the file list " + drive.path() +
                                    "/vandor/files/evil\\xe2\\x80\\xaetxt\\xe2\\x80\\xa8two"
