@@ -11,10 +11,11 @@
 // command of it ("Illegal command", "File not found", "Bad command or file
 // name" on its screen). Ended by a signal whose default ends a
 // process (on Windows by a console event), it ends DOSBox, removes its private folder and then
-// ends by that signal. Nothing goes to standard output (but the version, asked with --version);
-// standard error gets one line for each failure and for each start-up line of the board's
-// configuration that it does not run where that is not the usual (the
-// board's own drive, its start-up commands). "del NAME > nul" it does itself.
+// ends by that signal. Nothing goes to standard output (but the version, asked with --version,
+// and the lines of --check, which checks DOSBox, the board's configuration and the compiler
+// on DOS's path); standard error gets one line for each failure and for each start-up line of
+// the board's configuration that it does not run where that is not the usual (the board's
+// own drive, its start-up commands). "del NAME > nul" it does itself.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
