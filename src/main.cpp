@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   board::scanUsers(stats);
   console::presentConsole();  // the last user row, while the bulletins are written
   bulletin::lockBoard();
+  bulletin::refuseCaseTwins();
   bulletin::writeAnsiBulletin(stats);
   console::showPhase("   Compiling ANSI Data....");
   bulletin::writeAsciiBulletin(stats);

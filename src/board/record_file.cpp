@@ -29,6 +29,9 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
     // as missing, its records would be counted as none.
     if (status == platform::kDosShortRead)
       core::failRun(platform::kDosShortRead, core::kSiteRecordOpen, file.path);
+    // Twins are never skipped: DOS would read one of them, the run the other.
+    if (status == platform::kDosCaseTwins)
+      core::failRun(platform::kDosCaseTwins, core::kSiteCaseTwins, file.path);
     return status;
   }
   file.handle = handle;

@@ -53,7 +53,8 @@ inline std::int64_t recordsHeldFromLast(const RecordFile& file) {
 /// Only the first kRecordPathLimit characters of the path, up to a zero byte,
 /// are used; they are kept in `path` whether the open succeeds or not.
 /// A file still open is closed first. Ends the run only for a file the host
-/// cannot open for its size (kDosShortRead), which is there but cannot be read.
+/// cannot open for its size (kDosShortRead), which is there but cannot be
+/// read, and for a path that meets case twins (kDosCaseTwins).
 std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t recordSize);
 
 /// The number of whole records in the file; a part-record at the end is

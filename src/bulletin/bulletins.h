@@ -9,6 +9,11 @@
 
 namespace bulletin {
 
+/// Ends the run with kDosCaseTwins when a file the run writes (the three
+/// bulletins, the batch file) or a folder on the way to one has a twin whose
+/// name differs only in case; before the first of them is written.
+void refuseCaseTwins();
+
 /// The colour screen, 23 lines.
 void writeAnsiBulletin(const core::BoardStats& stats);
 

@@ -15,6 +15,7 @@ DiagnosticLine noted;    ///< the failure's line, written at the end
 DiagnosticLine warning;  ///< a line written at once
 bool failureNoted = false;
 char hostPath[platform::kHostPathRoom];
+char twinPath[platform::kHostPathRoom];
 char driveAbsolute[platform::kHostPathRoom];
 char deniedFolder[platform::kHostPathRoom];
 
@@ -30,6 +31,8 @@ const char* reasonFor(std::uint16_t error) {
       return "invalid handle";
     case platform::kDosSharingViolation:
       return "in use by another run";
+    case platform::kDosCaseTwins:
+      return "names that differ only in case";
     case platform::kDosShortRead:
       return "a record is not there whole";
     case platform::kDosShortWrite:
@@ -108,6 +111,16 @@ void addReason(DiagnosticLine& line, const char* dosPath, std::uint16_t error, c
 void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::uint16_t error,
               const char* reason, const char* knownHostPath = nullptr) {
   addWords(line, what);
+  if (error == platform::kDosCaseTwins && dosPath != nullptr) {
+    platform::describeCaseTwins(dosPath, hostPath, twinPath);
+    addWords(line, " ");
+    addOutsideText(line, hostPath);
+    addWords(line, " and ");
+    addOutsideText(line, twinPath);
+    addWords(line, " differ only in case; DOS would show only one of them");
+    endDiagnostic(line, error);
+    return;
+  }
   if (dosPath != nullptr || knownHostPath != nullptr) {
     if (knownHostPath == nullptr) platform::describeHostPath(dosPath, hostPath);
     addWords(line, " ");
@@ -191,6 +204,7 @@ const char* siteWords(ErrorSite site) {
       {kSiteWriterClose, "cannot finish writing"},
       {kSiteCompileEnter, "cannot change to the compiler's folder"},
       {kSiteCompileRestore, "cannot change back to"},
+      {kSiteCaseTwins, "cannot tell which name is meant:"},
   };
   for (const Words& entry : kWords) {
     if (entry.site.module == site.module && entry.site.check == site.check) return entry.words;

@@ -14,6 +14,12 @@ struct ErrorSite {
   std::uint16_t check;
 };
 
+// 0011 DOS paths
+/// A path that names one of two names differing only in case, found before
+/// anything is written: a record file, a bulletin, the batch file or a folder
+/// on the way to one.
+inline constexpr ErrorSite kSiteCaseTwins{0x0011, 0x0001};
+
 // 0021 record files
 inline constexpr ErrorSite kSiteRecordLength{0x0021, 0x0001};  ///< recordCount's length
 inline constexpr ErrorSite kSiteRecordSeek{0x0021, 0x0002};    ///< seek

@@ -1,18 +1,25 @@
 #include "dosbox_bridge/dos_directory.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <iterator>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "dosbox_bridge/bridge_host.h"
+#include "platform/dos_path_rule.h"
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
 
 using text::asciiUpperCase;
+
+// The host's separators: "/", and on Windows "\\" too.
+bool isHostSeparator(char c) { return c == '/' || c == std::filesystem::path::preferred_separator; }
+
+bool samePrefix(const char* a, const char* b, std::size_t length) {
+  return std::char_traits<char>::compare(a, b, length) == 0;
+}
 
 bool isNameCharacter(unsigned char c) {
   if (text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
@@ -70,19 +77,25 @@ bool isPlainShortName(const std::string& name) {
   return true;
 }
 
+// The inverse of the DOS-path rule: what of the host directory lies below the
+// drive folder, component by component, each a name DOS shows as it stands.
 DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& hostDirectory) {
-  std::filesystem::path drive(driveFolder), here(hostDirectory);
-  auto [driveEnd, hereAt] = std::mismatch(drive.begin(), drive.end(), here.begin(), here.end());
-  // A trailing slash of the drive folder leaves an empty last component.
-  if (driveEnd != drive.end() && !(driveEnd->empty() && std::next(driveEnd) == drive.end())) {
+  std::string drive = driveFolder;
+  while (!drive.empty() && isHostSeparator(drive.back())) drive.pop_back();
+  const char* below = platform::belowFolder(hostDirectory.c_str(), drive.c_str(), drive.size(),
+                                            isHostSeparator, samePrefix);
+  if (below == nullptr) {
     return {"", "the current directory " + hostDirectory + " is outside the drive folder " +
                     driveFolder};
   }
+  platform::PathParts<char> parts;
+  if (!platform::collectPathParts(below, isHostSeparator, platform::TrailingDots::kKept, &parts)) {
+    return {"", "DOS cannot reach the current directory: it lies too deep"};
+  }
   std::string dosPath;
-  std::filesystem::path folder = drive;
-  for (; hereAt != here.end(); ++hereAt) {
-    std::string name = hereAt->string();
-    if (name.empty()) continue;
+  std::filesystem::path folder = drive.empty() ? std::string(1, '/') : drive;
+  for (int i = 0; i < parts.count; ++i) {
+    const std::string name(parts.part[i].text, parts.part[i].length);
     if (!isPlainShortName(name)) {
       return {"",
               "DOS cannot reach the current directory: \"" + name + "\" is not a plain 8.3 name"};

@@ -35,6 +35,13 @@ const BulletinValues kWithoutAreaOne{
     "Ann Avery", "Bob Burns", "Bob Burns", "THREE.ARJ", 1, 500, " bytes", 1, 1};
 const BulletinValues kWithoutAreaOneOrUsers{"", "", "", "THREE.ARJ", 1, 500, " bytes", 1, 1};
 
+// The line for a path that meets two names differing only in case.
+std::string twinsLine(const std::string& drive, const std::string& first,
+                      const std::string& second) {
+  return "tallyup: cannot tell which name is meant: " + drive + "/" + first + " and " + drive +
+         "/" + second + " differ only in case; DOS would show only one of them (DOS error 80)\n";
+}
+
 struct Case {
   const char* what;
   std::function<void(fixture::Board&)> shape;        ///< the board as written
@@ -184,6 +191,33 @@ const Case kCases[] = {
      {},
      -1,
      true},
+    // Case twins: DOS would show one of them, the run could use the other.
+    {"a bulletin's case twin", [](fixture::Board&) {},
+     [](const TempDrive& d) {
+       fixture::writeFile(d.at("vandor/english/graphics/tallyup.asc"), {'o', 'l', 'd'});
+       fixture::writeFile(d.at("vandor/english/graphics/TALLYUP.ASC"), {'o', 'l', 'd'});
+     },
+     "", 80, "Runtime error 080 at 0011:0001.\r\n",
+     [](const std::string& d) {
+       return twinsLine(d, "vandor/english/graphics/TALLYUP.ASC",
+                        "vandor/english/graphics/tallyup.asc");
+     },
+     std::nullopt},
+    {"a record file's case twin", [](fixture::Board&) {},
+     [](const TempDrive& d) {
+       std::filesystem::copy_file(d.at("vandor/brixdata/brixuser.dat"),
+                                  d.at("vandor/brixdata/BrixUser.dat"));
+     },
+     "", 80, "Runtime error 080 at 0011:0001.\r\n",
+     [](const std::string& d) {
+       return twinsLine(d, "vandor/brixdata/BrixUser.dat", "vandor/brixdata/brixuser.dat");
+     },
+     std::nullopt},
+    {"a folder's case twin on the way to the bulletins", [](fixture::Board&) {},
+     [](const TempDrive& d) { std::filesystem::create_directories(d.at("vandor/English")); }, "",
+     80, "Runtime error 080 at 0011:0001.\r\n",
+     [](const std::string& d) { return twinsLine(d, "vandor/English", "vandor/english"); },
+     std::nullopt},
 };
 
 // Each case twice: as it stands, and under TALLYUP_STRICT=1, which changes

@@ -222,8 +222,8 @@ TEST_F(PlatformFiles, PassingOutputIsReplacedWholeWithTheSameErrorsAsABulletin) 
     ASSERT_EQ(platform::writeOutput(&file, "new", 3), 0);
     // Half-written, it is a temporary of its own beside the earlier file.
     EXPECT_EQ(readFile(drive.at("out/OLD.BAT")), "ooo");
-    EXPECT_FALSE(std::filesystem::is_symlink(file.tempPath));
-    EXPECT_TRUE(std::filesystem::is_regular_file(file.tempPath));
+    EXPECT_FALSE(std::filesystem::is_symlink(drive.at(file.tempPath)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(drive.at(file.tempPath)));
     ASSERT_EQ(platform::finishOutput(&file), 0);
     EXPECT_EQ(readFile(drive.at("out/OLD.BAT")), "new");
     EXPECT_EQ(testing_support::snapshotFiles(drive.at("out")).size(), 2u);  // no temporary

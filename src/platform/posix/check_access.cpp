@@ -24,7 +24,7 @@ std::uint16_t openForReading(const char* dosPath, Handle* handle) {
   if (std::uint16_t error = translateDosPath(dosPath, PathUse::kExistingFile, hostPath, true)) {
     return error;
   }
-  int fd = open(hostPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = openat(driveHandle(), hostPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return dosErrorFromErrno(errno, Transfer::kNone);
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -39,10 +39,12 @@ std::uint16_t checkWriteAccess(const char* dosPath, bool folder) {
   const PathUse use = folder ? PathUse::kDirectory : PathUse::kExistingFile;
   if (std::uint16_t error = translateDosPath(dosPath, use, hostPath, true)) return error;
   struct stat info;
-  if (stat(hostPath, &info) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
+  if (fstatat(driveHandle(), hostPath, &info, 0) != 0) {
+    return dosErrorFromErrno(errno, Transfer::kNone);
+  }
   // DOS lets no one write a read-only file, root included.
   if (!folder && (info.st_mode & S_IWUSR) == 0) return kDosAccessDenied;
-  if (access(hostPath, folder ? W_OK | X_OK : W_OK) != 0) {
+  if (faccessat(driveHandle(), hostPath, folder ? W_OK | X_OK : W_OK, 0) != 0) {
     return dosErrorFromErrno(errno, Transfer::kNone);
   }
   return 0;

@@ -116,7 +116,7 @@ std::uint16_t inspectExisting(wchar_t* final, Existing* existing) {
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastDosError(Transfer::kNone);
   BY_HANDLE_FILE_INFORMATION info;
-  std::uint16_t error = 0;
+  std::uint16_t error = kDosOk;
   if (!GetFileInformationByHandle(file, &info)) {
     error = lastDosError(Transfer::kNone);
   } else {
@@ -166,7 +166,7 @@ std::uint16_t openInPlace(OutputFile* file) {
   inPlaceUsed = 0;
   inPlaceStreaming = false;
   file->handle = reinterpret_cast<Handle>(handle);
-  return 0;
+  return kDosOk;
 }
 
 std::uint16_t writeAll(HANDLE handle, const void* bytes, std::uint32_t count) {
@@ -214,7 +214,7 @@ void startOutput(OutputFile* file) {
 
 // Starts replacing the file at `finalWide`; where a replace could not keep the
 // file what it was, it is written in place or, when `mayWriteInPlace` is
-// false, refused with 5.
+// false, refused with kDosAccessDenied.
 std::uint16_t beginOutputAt(OutputFile* file, bool mayWriteInPlace) {
   Existing existing = {FILE_ATTRIBUTE_NORMAL, 1};
   bool exists = true;
@@ -255,7 +255,7 @@ std::uint16_t beginOutputAt(OutputFile* file, bool mayWriteInPlace) {
   }
   wideToUtf8(tempWide, file->tempPath, kHostPathRoom);
   file->handle = reinterpret_cast<Handle>(handle);
-  return 0;
+  return kDosOk;
 }
 
 }  // namespace
@@ -298,12 +298,12 @@ std::uint16_t finishOutput(OutputFile* file) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
   if (file->inPlace) return finishInPlace(file);
   HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
-  std::uint16_t error = 0;
+  std::uint16_t error = kDosOk;
   if (!file->inPlace && file->durable && !FlushFileBuffers(handle))
     error = lastDosError(Transfer::kWrite);
-  if (!CloseHandle(handle) && error == 0) error = lastDosError(Transfer::kWrite);
+  if (!CloseHandle(handle) && error == kDosOk) error = lastDosError(Transfer::kWrite);
   file->handle = kNoHandle;
-  if (error == 0 && !file->inPlace) {
+  if (error == kDosOk && !file->inPlace) {
     if (!utf8ToWide(file->tempPath, tempWide, kHostPathRoom) ||
         !utf8ToWide(file->finalPath, finalWide, kHostPathRoom)) {
       error = kDosPathNotFound;
@@ -317,12 +317,12 @@ std::uint16_t finishOutput(OutputFile* file) {
       ReleaseSRWLockExclusive(&temporaryLock);
     }
   }
-  if (error != 0) {
+  if (error != kDosOk) {
     abandonOutput(file);
     return error;
   }
   file->tempPath[0] = '\0';
-  return 0;
+  return kDosOk;
 }
 
 void abandonOutput(OutputFile* file) {
