@@ -3,7 +3,9 @@
 # that holds none of the commands it looks for, and an apt-get and sudo that
 # only write down how they were called. As root it runs apt-get itself, as
 # another user through sudo, and without sudo it stops at once with the line
-# to run. (Becoming root or another user uses a user namespace.)
+# to run; and every package the Debian package's build depends on is one
+# the test profile installs. (Becoming root or another user uses a user
+# namespace.)
 # Usage: install_needs_test.sh SOURCE-DIR
 set -euo pipefail
 script="$1/tools/install_needs.sh"
@@ -66,8 +68,20 @@ run "$work/nosudo" other demo
 # file this machine may have; the libFuzzer runtime's own package, where the
 # release has one, is looked up with apt-cache, absent here).
 run "$work/nosudo" other tests
-grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang lintian systemd strace g\+\+-i686-linux-gnu g\+\+-s390x-linux-gnu g\+\+-arm-linux-gnueabihf qemu-user( libc6-i386)?$' \
+grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang lintian debhelper devscripts pkgconf systemd strace g\+\+-i686-linux-gnu g\+\+-s390x-linux-gnu g\+\+-arm-linux-gnueabihf qemu-user( libc6-i386)?$' \
   "$work/err" || fail "the test profile: $(cat "$work/err")"
+
+# Every package the Debian package's build depends on (one of each choice)
+# is one the test profile installs; debhelper provides debhelper-compat.
+needed=$(sed -n "/^needs='/,/^'/p" "$script" | awk '$0 ~ / tests / {print $1}')
+sed -n '/^Build-Depends:/,/^[A-Z]/p' "$1/debian/control" | sed '$d; s/^Build-Depends://' |
+  tr ',' '\n' | sed 's/([^)]*)//g; s/<[^>]*>//g; s/debhelper-compat/debhelper/g' |
+  while read -r choices; do
+    [ -n "$choices" ] || continue
+    found=no
+    for package in ${choices//|/ }; do grep -qx "$package" <<<"$needed" && found=yes; done
+    [ "$found" = yes ] || fail "the package build needs $choices, which tools/install_needs.sh does not install"
+  done
 
 run "$work/all:$work/nosudo" other demo
 [ "$status" = 0 ] && [ ! -e "$work/calls" ] && [ ! -s "$work/err" ] ||

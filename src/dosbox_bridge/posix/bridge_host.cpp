@@ -33,6 +33,13 @@ bool findDriveFolder(std::string* setting, std::string* folder) {
   return true;
 }
 
+std::string environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+bool isPathSeparator(char c) { return c == '/'; }
+
 std::string dosboxProgram(const std::string& setting) {
   return setting.empty() ? "dosbox" : setting;
 }
@@ -103,6 +110,38 @@ bool namesSameFolder(const std::string& written, const std::string& folder) {
 }
 
 bool standardErrorIsJournal() { return platform::standardErrorIsJournal(); }
+
+bool readWholeFile(const std::string& path, std::string* contents) {
+  int file = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) return false;
+  contents->clear();
+  char block[16384];
+  for (;;) {
+    ssize_t n = read(file, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(file);
+      return false;
+    }
+    if (n == 0) break;
+    contents->append(block, static_cast<std::size_t>(n));
+  }
+  close(file);
+  return true;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& contents) {
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t n = write(file, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return close(file) == 0 && done == contents.size();
+}
 
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
@@ -209,5 +248,20 @@ EntryKind entryKind(const std::string& path) {
 }
 
 bool removeName(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+void removeTree(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return;
+  if (S_ISDIR(status.st_mode)) {
+    for (const std::string& name : folderNames(path)) removeTree(path + "/" + name);
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+std::string dosboxPath(const std::string& path) { return path; }
+
+std::string dosboxText(const std::string& text) { return text; }
 
 }  // namespace dosbox_bridge
