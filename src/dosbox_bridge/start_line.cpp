@@ -42,7 +42,9 @@ std::string commandWord(const std::string& line, std::size_t* end) {
   return asciiLowerCase(word);
 }
 
-StartLineVerdict dropped(const std::string& reason) { return {false, reason, {}}; }
+// From a literal: a std::string parameter would have each call build its
+// reason from immediate stores, which leave no string in the binary whole.
+StartLineVerdict dropped(const char* reason) { return {false, reason, {}}; }
 
 StartLineVerdict droppedQuietly(const char* reason, bool startsBoard) {
   StartLineVerdict verdict = dropped(reason);
@@ -78,9 +80,11 @@ StartLineVerdict ownDriveMount(const std::vector<std::string>& plain, char ownLe
   if (namesSameFolder(folder, ownFolder)) {
     return droppedQuietly("it mounts the drive folder the bridge mounts", false);
   }
-  return dropped(std::string("it mounts ") + text::asciiUpper(ownLetter) + ": on " + folder +
-                 ", but the bridge mounts the drive folder " + ownFolder +
-                 " (TALLYUP_DRIVE) there");
+  StartLineVerdict verdict = dropped("");
+  verdict.reason = std::string("it mounts ") + text::asciiUpper(ownLetter) + ": on " + folder +
+                   ", but the bridge mounts the drive folder " + ownFolder +
+                   " (TALLYUP_DRIVE) there";
+  return verdict;
 }
 
 }  // namespace
@@ -142,9 +146,7 @@ StartLineVerdict judgeStartLine(const std::string& line, char ownLetter,
   const std::vector<std::string> words = dosboxWords(line.substr(end));
   for (const std::string& argument : words) {
     std::string option = asciiLowerCase(argument);
-    if (option == "-u" || option == "-z") return dropped("it unmounts or moves a drive");
-  }
-  for (const std::string& argument : words) {
+    if (option == "-u" || option == "-z") return dropped("it unmounts a drive or moves one");
     char letter = driveLetterNamed(argument);
     if (letter == 0) continue;
     if (letter == text::asciiUpper(ownLetter)) {
