@@ -68,8 +68,15 @@ void say(int priority, const std::string& message) {
     return;
   }
   static const bool journal = standardErrorIsJournal();
-  std::string line = journal ? "<" + std::to_string(priority) + ">" : "";
-  line += "tallyup-dosbox: " + shownOutside(message) + "\n";
+  std::string line;
+  if (journal) {
+    line += '<';
+    line += static_cast<char>('0' + priority);
+    line += '>';
+  }
+  line += "tallyup-dosbox: ";
+  line += shownOutside(message);
+  line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

@@ -319,3 +319,32 @@ TEST(BridgeVersion, PrintsThePackagesVersionAndEndsWell) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace testing_support;
+
+// With JOURNAL_STREAM naming its standard error, the bridge's line carries the
+// journal's priority, as tallyup's do.
+TEST(BridgeRefusals, UnderTheJournalALineCarriesItsPriority) {
+  DosboxBoard b;
+  const std::string errors = b.outer.at("stderr");
+  std::ofstream(errors).close();
+  struct stat info;
+  stat(errors.c_str(), &info);
+  std::vector<std::string> environment = b.environment(
+      {"TALLYUP_DRIVE=" + b.drive(), "TALLYUP_DOSBOX_TIMEOUT=soon",
+       "JOURNAL_STREAM=" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)});
+  auto result =
+      runTallyup({.arguments = {"-c", "exec \"$0\" /C qzcomp 2>>\"$1\"", bridgeBinary(), errors},
+                  .environment = environment,
+                  .currentDirectory = b.onDrive("vandor/qzdraw"),
+                  .program = "/bin/sh",
+                  .timeoutSeconds = 30});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(readFile(errors),
+            "<3>tallyup-dosbox: TALLYUP_DOSBOX_TIMEOUT=soon is not a number of seconds above 0 and "
+            "at most 1000000\n");
+}
+
+}  // namespace
