@@ -13,6 +13,7 @@
 #include "dosbox_bridge/host_text.h"
 #include "platform/platform.h"
 #include "platform/posix/drive_setting.h"
+#include "platform/posix/write_all.h"
 #include "text/ascii_case.h"
 
 extern char** environ;
@@ -133,14 +134,8 @@ bool readWholeFile(const std::string& path, std::string* contents) {
 bool writeWholeFile(const std::string& path, const std::string& contents) {
   int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
   if (file < 0) return false;
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t n = write(file, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return close(file) == 0 && done == contents.size();
+  bool written = platform::writeAll(file, contents.data(), contents.size());
+  return close(file) == 0 && written;
 }
 
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents) {
@@ -195,13 +190,7 @@ int openLog(const std::string& path) {
 }
 
 void appendToLog(int log, const std::string& lines) {
-  std::size_t done = 0;
-  while (done < lines.size()) {
-    ssize_t n = write(log, lines.data() + done, lines.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  platform::writeAll(log, lines.data(), lines.size());
 }
 
 void setVariable(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
