@@ -1,12 +1,15 @@
 // tallyup: reads the board's file areas and users, and writes the statistics
 // as three bulletins (and, where a web folder is set, the web page of the
-// ANSI one). It reads no command line and asks nothing. This file is the run
-// sequence, phase by phase.
+// ANSI one). It asks nothing, and its command line is ignored but for
+// --check, --version and --help. This file is the run sequence, phase by
+// phase.
 #include "board/file_area_scan.h"
 #include "board/user_scan.h"
 #include "bulletin/board_lock.h"
 #include "bulletin/bulletins.h"
 #include "bulletin/web_files.h"
+#include "check/board_check.h"
+#include "check/command_line.h"
 #include "console/console.h"
 #include "console/display.h"
 #include "core/board_stats.h"
@@ -18,8 +21,20 @@ core::BoardStats stats;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   core::startRun();
+  switch (check::readCommandLine(argc, argv)) {
+    case check::Asked::kCheck:
+      core::endRun(check::checkBoard());
+    case check::Asked::kVersion:
+      check::printVersion();
+      core::endRun(0);
+    case check::Asked::kHelp:
+      check::printHelp();
+      core::endRun(0);
+    case check::Asked::kRun:
+      break;
+  }
   console::openConsole();
   console::showBanner();
   core::resetStats(stats);
@@ -39,7 +54,7 @@ int main() {
   bulletin::writeWebFiles(stats);
   bulletin::prepareScreenScriptCompile();
   console::showPhase("   Compiling Tel-QZ Data....");
-  bulletin::compileScreenScript();
+  const bool compiled = bulletin::compileScreenScript();
   bulletin::unlockBoard();
-  core::endRun(0);
+  core::endRun(bulletin::exitCodeAfterCompile(compiled));
 }

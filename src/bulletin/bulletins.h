@@ -2,6 +2,8 @@
 // board package's compiler.
 #pragma once
 
+#include <cstdint>
+
 #include "bulletin/bulletin_writer.h"
 #include "core/board_stats.h"
 
@@ -30,7 +32,12 @@ void prepareScreenScriptCompile();
 
 /// The second half: runs the board package's script compiler through the command
 /// interpreter, then the batch file's removal, and makes the saved directory
-/// current again.
-void compileScreenScript();
+/// current again. True when it completed: the interpreter started and ended
+/// with status 0 both times, and the batch file is gone.
+bool compileScreenScript();
+
+/// The run's exit code after the compile step: 0, or under TALLYUP_STRICT=1
+/// core::kExitCompileIncomplete when the step did not complete.
+std::uint8_t exitCodeAfterCompile(bool completed);
 
 }  // namespace bulletin

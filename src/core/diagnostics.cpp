@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/diagnostic_line.h"
+#include "core/diagnostic_output.h"
+#include "core/environment.h"
 #include "platform/platform.h"
 
 namespace core {
@@ -15,14 +17,7 @@ bool failureNoted = false;
 char hostPath[platform::kHostPathRoom];
 char twinPath[platform::kHostPathRoom];
 char driveAbsolute[platform::kHostPathRoom];
-
-// Decided at the first line: the terminal the console draws on does not
-// change during a run.
-bool linesWanted() {
-  static int wanted = -1;
-  if (wanted < 0) wanted = platform::standardErrorIsScreen() ? 0 : 1;
-  return wanted == 1;
-}
+char deniedFolder[platform::kHostPathRoom];
 
 const char* reasonFor(std::uint16_t error) {
   switch (error) {
@@ -32,8 +27,6 @@ const char* reasonFor(std::uint16_t error) {
       return "no such folder";
     case platform::kDosTooManyOpenFiles:
       return "too many open files";
-    case platform::kDosAccessDenied:
-      return "access denied (read-only, not a regular file, or not permitted)";
     case platform::kDosInvalidHandle:
       return "invalid handle";
     case platform::kDosSharingViolation:
@@ -59,8 +52,62 @@ const char* reasonFor(std::uint16_t error) {
   }
 }
 
+// The user the run is, as the lines name it.
+void addRunUser(DiagnosticLine& line) {
+  const char* user = platform::runUserName();
+  if (user[0] == '\0') return;
+  addWords(line, " to user ");
+  addOutsideText(line, user);
+}
+
+// Under systemd (INVOCATION_ID is set for every unit's processes) a folder
+// outside the unit's ReadWritePaths= is a read-only file system.
+bool underSystemd() {
+  text::ShortString<255> invocation;
+  lookupEnvironment(platform::environmentBlock(), "INVOCATION_ID", invocation);
+  return invocation.size() > 0;
+}
+
+// The reason, pointing at what to change where the cause can be told: a
+// folder on the way the run may not enter, a read-only file system, a
+// denied file (with the user the run is).
+void addReason(DiagnosticLine& line, const char* dosPath, std::uint16_t error, const char* reason) {
+  if (reason != nullptr) {
+    addWords(line, reason);
+    return;
+  }
+  if (dosPath != nullptr && platform::findDeniedFolder(dosPath, deniedFolder)) {
+    addWords(line, "access denied: the folder ");
+    addOutsideText(line, deniedFolder);
+    addWords(line, " may not be entered by user ");
+    addOutsideText(line, platform::runUserName());
+    return;
+  }
+  if (error == platform::kDosWriteProtected) {
+    addWords(line, "read-only file system (write-protected)");
+    if (!underSystemd()) return;
+    addWords(line, ": under systemd the drive folder");
+    const char* setting = "";
+    platform::checkDriveFolder(&setting, driveAbsolute);
+    if (driveAbsolute[0] != '\0') {
+      addWords(line, " ");
+      addOutsideText(line, driveAbsolute);
+    }
+    addWords(line, " must be in the unit's ReadWritePaths=");
+    return;
+  }
+  if (error != platform::kDosAccessDenied) {
+    addWords(line, reasonFor(error));
+    return;
+  }
+  addWords(line, "access denied");
+  addRunUser(line);
+  addWords(line, " (read-only, not a regular file, or not permitted)");
+}
+
 // "<what> <host path>: <reason> (DOS error N)" after the line's start. A
-// missing name is first put down to the drive folder, the common mistake.
+// missing name is first put down to the drive folder, the common mistake,
+// and an unset TALLYUP_DRIVE is said.
 void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::uint16_t error,
               const char* reason, const char* knownHostPath = nullptr) {
   addWords(line, what);
@@ -82,11 +129,15 @@ void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::
   addWords(line, ": ");
   const char* setting = "";
   platform::DriveFolder drive = platform::DriveFolder::kFolder;
-  if (error == platform::kDosFileNotFound || error == platform::kDosPathNotFound) {
-    drive = platform::checkDriveFolder(&setting, driveAbsolute);
-  }
+  const bool missing = error == platform::kDosFileNotFound || error == platform::kDosPathNotFound;
+  if (missing) drive = platform::checkDriveFolder(&setting, driveAbsolute);
   if (drive == platform::DriveFolder::kFolder) {
-    addWords(line, reason != nullptr ? reason : reasonFor(error));
+    addReason(line, dosPath, error, reason);
+    if (missing && setting[0] == '\0' && dosPath != nullptr &&
+        platform::unsetDriveMeaning()[0] != '\0') {
+      addWords(line, "; TALLYUP_DRIVE is not set: ");
+      addWords(line, platform::unsetDriveMeaning());
+    }
   } else {
     addWords(line, "the drive folder TALLYUP_DRIVE=");
     addOutsideText(line, setting);
@@ -102,26 +153,24 @@ void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::
 }
 
 // The builder every line of this file starts with. The failure's line: null
-// when one is noted already or no line is wanted; the first note stands.
+// when one is noted already; the first note stands.
 DiagnosticLine* startNoted() {
-  if (failureNoted || !linesWanted()) return nullptr;
+  if (failureNoted) return nullptr;
   failureNoted = true;
   startDiagnostic(noted);
   return &noted;
 }
 
-// A warning's line, written at once by writeWarning, after its first words;
-// null when no line is wanted.
+// A warning's line, written by writeWarning, after its first words (never
+// null: kept in the form of the failure's).
 DiagnosticLine* startWarning(const char* firstWords) {
-  if (!linesWanted()) return nullptr;
   startDiagnostic(warning);
   addWords(warning, firstWords);
   return &warning;
 }
 
-void writeLine(const DiagnosticLine& line) {
-  platform::writeStandardError(line.bytes, line.length);
-}
+// A warning's line, as diagnostic_output.h sends it (kept on the screen).
+void writeLine(const DiagnosticLine& line) { emitLine(line, Priority::kWarning); }
 
 // Ends a warning's line that has no DOS error and writes it.
 void writeWarning(DiagnosticLine& line) {
@@ -191,6 +240,11 @@ const char* webFolderReason(std::uint16_t error) {
 
 }  // namespace
 
+void describeFailure(DiagnosticLine& line, const char* what, const char* dosPath,
+                     std::uint16_t error) {
+  describe(line, what, dosPath, error, nullptr);
+}
+
 void noteFailure(const char* what, const char* dosPath, std::uint16_t error) {
   if (DiagnosticLine* line = startNoted()) describe(*line, what, dosPath, error, nullptr);
 }
@@ -231,7 +285,7 @@ void noteLockRefused(const char* dosFolder, const char* why, std::uint16_t error
 }
 
 void writeNotedFailure() {
-  if (failureNoted) writeLine(noted);
+  if (failureNoted) emitLine(noted, Priority::kFailure);
   failureNoted = false;
 }
 
@@ -271,7 +325,6 @@ void warnNotWholeSeconds(const char* name, const char* value, std::size_t length
 }
 
 void warnSettingTooLong(const char* name, std::size_t room) {
-  if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "warning: ");
   addWords(warning, name);
@@ -283,7 +336,6 @@ void warnSettingTooLong(const char* name, std::size_t room) {
 }
 
 void warnWebFolder(const char* name, const char* folder, std::uint16_t error) {
-  if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "warning: no web page written: the web folder ");
   addOutsideText(warning, folder);
@@ -297,7 +349,6 @@ void warnWebFolder(const char* name, const char* folder, std::uint16_t error) {
 
 void warnWebFileNotWritten(const char* folder, const char* file, std::uint16_t error,
                            const char* why) {
-  if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "warning: ");
   addWords(warning, file);
@@ -318,7 +369,6 @@ void warnWebFileNotWritten(const char* folder, const char* file, std::uint16_t e
 }
 
 void sayNoWebPicture(const char* folder, const char* file) {
-  if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, file);
   addWords(warning, " not written in ");

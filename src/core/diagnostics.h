@@ -1,14 +1,16 @@
 // Lines for whoever is not looking at the console (a scheduler's mail, the
 // journal, a file standard error was sent to): one line for the failure that
 // ends the run, one warning for each record file the run skips, a word on a
-// long wait. Written to standard error only when it is not the terminal the
-// console draws on; a successful run with nothing skipped writes nothing. All
-// of it is done only when there is something to say, never per record.
+// long wait, and what points at the fix. Written through diagnostic_output.h
+// (on the console's terminal after the run); a successful run with nothing
+// skipped writes nothing. All of it is done only when there is something to
+// say, never per record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "core/diagnostic_line.h"
 #include "core/error_sites.h"
 
 namespace core {
@@ -32,6 +34,10 @@ void noteLockWaitGivenUp(const char* dosFolder, std::uint64_t seconds, std::uint
 /// Notes the line for a board's lock that cannot be trusted or had: its
 /// host path and why (platform::boardLockRefusal).
 void noteLockRefused(const char* dosFolder, const char* why, std::uint16_t error);
+/// Appends to `line` "<what> <host path>: <reason> (DOS error N)" and the
+/// line end, the reason pointing at the fix as the failure lines' do.
+void describeFailure(DiagnosticLine& line, const char* what, const char* dosPath,
+                     std::uint16_t error);
 
 /// Writes the noted line, if any; called by the exit path.
 void writeNotedFailure();

@@ -1,5 +1,6 @@
 #include "core/run.h"
 
+#include "core/diagnostic_output.h"
 #include "core/diagnostics.h"
 #include "platform/platform.h"
 
@@ -62,6 +63,7 @@ void closeOnExit(CloseOnExit close) { closer = close; }
 
 void endRun(std::uint8_t exitCode) {
   closeRun();
+  writeKeptLines();
   writeNotedFailure();
   platform::exitProcess(exitCode);
 }
@@ -74,6 +76,7 @@ void failRun(std::uint16_t errorNumber, ErrorSite site, const char* dosPath) {
   closeRun();
   formatRuntimeError(errorNumber, site, line);
   platform::writeStandardOutput(line, sizeof line);
+  writeKeptLines();
   writeNotedFailure();
   platform::exitProcess(static_cast<std::uint8_t>(errorNumber & 0xFF));
 }

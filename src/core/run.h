@@ -20,6 +20,12 @@ using CloseOnExit = void (*)();
 /// exit path knows nothing above it. A later call replaces the earlier one.
 void closeOnExit(CloseOnExit close);
 
+/// The exit code of a run whose compile step did not complete, under
+/// TALLYUP_STRICT=1: apart from 0, 1 and 255, from every DOS error number's
+/// low 8 bits (1 to 88, 100 to 106, 150 to 162, 200 and up) and from the
+/// 126 and up that shells give to programs not started or ended by a signal.
+inline constexpr std::uint8_t kExitCompileIncomplete = 110;
+
 /// Ends the run at once with the exit code and no report; a failure's line
 /// noted before (core/diagnostics.h) goes to standard error last.
 [[noreturn]] void endRun(std::uint8_t exitCode);

@@ -64,8 +64,10 @@ std::size_t expansionBound(const std::string& line, std::size_t longestValue) {
 
 }  // namespace
 
-BoardConf splitBoardConf(const std::string& confText, char ownLetter) {
+BoardConf splitBoardConf(const std::string& confText, char ownLetter,
+                         const std::string& ownFolder) {
   BoardConf conf;
+  bool boardStarting = false;        // a drive change or cd came: the board's own start
   const char* section = nullptr;     // none before the first known header
   const char* lastHeader = nullptr;  // the header last written into conf.settings
   std::size_t longestValue = kLongestOwnValue;
@@ -90,9 +92,10 @@ BoardConf splitBoardConf(const std::string& confText, char ownLetter) {
       conf.settings += line + "\n";
       continue;
     }
-    StartLineVerdict verdict = judgeStartLine(line, ownLetter);
+    StartLineVerdict verdict = judgeStartLine(line, ownLetter, ownFolder);
     if (!verdict.kept) {
-      conf.dropped.push_back({line, verdict.reason});
+      boardStarting = boardStarting || verdict.startsBoard;
+      conf.dropped.push_back({line, verdict.reason, verdict.quiet || boardStarting});
       continue;
     }
     if (expands(line)) {

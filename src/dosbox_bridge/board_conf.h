@@ -13,6 +13,7 @@ namespace dosbox_bridge {
 struct DroppedLine {
   std::string line;
   std::string reason;
+  bool quiet = false;  ///< the usual for a board's own start: no line is written for it
 };
 
 /// The parts of a board's configuration the bridge keeps.
@@ -25,7 +26,10 @@ struct BoardConf {
 
 /// Splits a configuration's text (no NUL bytes: the caller refuses those).
 /// Start-up lines naming `ownLetter` are dropped: that drive is always the
-/// bridge's drive folder.
-BoardConf splitBoardConf(const std::string& confText, char ownLetter);
+/// bridge's drive folder, `ownFolder` (quietly when a mount names that very
+/// folder). From the first drive change or `cd` on, what is dropped is the
+/// board's own start, dropped quietly.
+BoardConf splitBoardConf(const std::string& confText, char ownLetter,
+                         const std::string& ownFolder = "");
 
 }  // namespace dosbox_bridge

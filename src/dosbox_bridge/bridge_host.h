@@ -32,6 +32,26 @@ bool isPathSeparator(char c);
 /// the bridge, on PATH, or in a "DOSBox*" folder of the program folders.
 std::string dosboxProgram(const std::string& setting);
 
+/// The DOSBox program dosboxProgram names, found as it would be started
+/// (looked for on PATH unless it names a folder); "" when it is not there.
+std::string dosboxFound(const std::string& setting);
+
+/// The host's error number for a program not found (for dosboxNotStartedReason).
+extern const int kProgramNotFound;
+
+/// Why the DOSBox program could not be started (`error` from DosboxOutcome),
+/// in words that name each place it was looked for and what to install.
+std::string dosboxNotStartedReason(const std::string& setting, int error);
+
+/// True when standard error is the journal (JOURNAL_STREAM names it), so
+/// each line may carry its priority.
+bool standardErrorIsJournal();
+
+/// True when `written`, a folder as a board's mount line writes it (DOSBox
+/// turns a leading ~ into HOME), is the folder `folder` names, links and all
+/// resolved.
+bool namesSameFolder(const std::string& written, const std::string& folder);
+
 /// How reading a small file went.
 enum class SmallFileRead {
   kRead,        ///< the whole file is in the text

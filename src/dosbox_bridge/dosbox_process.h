@@ -20,6 +20,7 @@ enum class DosboxEnd {
 struct DosboxOutcome {
   DosboxEnd end = DosboxEnd::kExited;
   int signal = 0;  ///< for kInterrupted
+  int error = 0;   ///< for kNotStarted: the host's error number (errno, GetLastError)
 };
 
 /// Blocks the signals the wait listens to (SIGCHLD, and every signal whose

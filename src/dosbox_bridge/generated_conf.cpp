@@ -1,6 +1,7 @@
 #include "dosbox_bridge/generated_conf.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "dosbox_bridge/host_text.h"
 #include "text/ascii_case.h"
@@ -43,14 +44,80 @@ std::string bridgeConf(const DosRun& run) {
   return conf;
 }
 
-std::string runBatch(const DosRun& run) {
-  const std::string marker = std::string("> ") + run.privateLetter + ":\\" + kMarkerName + "\r\n";
+namespace {
+
+// "> Y:\NAME" and the line end: a redirection into the private drive.
+std::string intoPrivate(const DosRun& run, const char* name) {
+  return std::string("> ") + run.privateLetter + ":\\" + name + "\r\n";
+}
+
+// To the drive and directory, or to the label nocd when DOS cannot get there.
+std::string placeLines(const DosRun& run) {
   std::string batch = "@echo off\r\n";
   batch += std::string(1, run.driveLetter) + ":\r\n";
   batch += "cd " + run.dosDirectory + "\r\n";
   // A cd that failed leaves another directory current: nothing may run there.
   batch += std::string(1, run.privateLetter) + ":\\" + kPlaceProgramName + "\r\n";
   batch += "if errorlevel 1 goto nocd\r\n";
+  return batch;
+}
+
+// The marker for a batch that returned, the nocd label and the end.
+std::string endLines(const DosRun& run) {
+  const std::string marker = intoPrivate(run, kMarkerName);
+  return "echo " + std::string(kReturnedWell) + marker + "goto end\r\n:nocd\r\necho " +
+         kDirectoryNotReached + marker + ":end\r\n";
+}
+
+}  // namespace
+
+std::string pathBatch(const DosRun& run) {
+  return placeLines(run) + "path " + intoPrivate(run, kPathName) + endLines(run);
+}
+
+std::vector<std::string> commandPlaces(const std::string& command, const std::string& pathLine) {
+  std::vector<std::string> folders = {""};
+  std::string path = pathLine.substr(0, pathLine.find_first_of("\r\n"));
+  if (path.size() >= 5 && ::text::asciiUpper(path[0]) == 'P' && path[4] == '=') {
+    path = path.substr(5);
+  }
+  for (std::size_t at = 0; at < path.size();) {
+    std::size_t end = path.find(';', at);
+    if (end == std::string::npos) end = path.size();
+    std::string folder = path.substr(at, end - at);
+    at = end + 1;
+    if (folder.empty() || !isOneLine(folder) ||
+        folder.find_first_of(" <>|%\"") != std::string::npos) {
+      continue;
+    }
+    if (folder.back() != '\\') folder += '\\';
+    folders.push_back(folder);
+  }
+  std::vector<std::string> places;
+  for (const std::string& folder : folders) {
+    for (const char* extension : {".COM", ".EXE", ".BAT"})
+      places.push_back(folder + command + extension);
+  }
+  return places;
+}
+
+std::string searchBatch(const DosRun& run, const std::vector<std::string>& places) {
+  std::string batch = placeLines(run);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    batch += "if exist " + places[i] + " goto f" + std::to_string(i) + "\r\n";
+  }
+  batch += "echo none" + intoPrivate(run, kFoundName) + "goto done\r\n";
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    batch += ":f" + std::to_string(i) + "\r\necho " + places[i] + intoPrivate(run, kFoundName) +
+             "goto done\r\n";
+  }
+  batch += ":done\r\n";
+  return batch + endLines(run);
+}
+
+std::string runBatch(const DosRun& run) {
+  const std::string marker = intoPrivate(run, kMarkerName);
+  std::string batch = placeLines(run);
   if (run.captureScreen) batch += "cls\r\n";
   batch += "call " + withPercentDoubled(run.commandLine) + "\r\n";
   // Gotos, since "if ... > file" would create the file even when false.

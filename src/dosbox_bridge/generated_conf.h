@@ -55,6 +55,24 @@ std::string bridgeConf(const DosRun& run);
 /// `%` passed literally, then the marker saying how it returned.
 std::string runBatch(const DosRun& run);
 
+/// For the check: the batch file that only writes DOS's PATH (as `path`
+/// shows it) into kPathName on the private drive, from the same directory
+/// and with the same marker as runBatch; nothing is written on the drive.
+std::string pathBatch(const DosRun& run);
+
+/// For the check: the places DOS looks for `command` from the current
+/// directory, in its order: the directory itself, then each folder of
+/// `pathLine` ("PATH=Z:\;C:\QZ"), each with .COM, .EXE and .BAT.
+std::vector<std::string> commandPlaces(const std::string& command, const std::string& pathLine);
+
+/// For the check: the batch file that writes into kFoundName the first of
+/// `places` that exists ("none" when none does), as runBatch places itself.
+std::string searchBatch(const DosRun& run, const std::vector<std::string>& places);
+
+/// The files the check's batch files leave on the private drive.
+inline constexpr char kPathName[] = "PATH.TXT";
+inline constexpr char kFoundName[] = "FOUND.TXT";
+
 /// The start-up commands given after the configuration files (DOSBox's -c).
 std::vector<std::string> startCommands(const DosRun& run);
 

@@ -7,11 +7,15 @@
 // Exit status: 0 the command line ran to its end; 1 it did not (DOSBox could
 // not be started, or ended before the command line returned); 2 refused (a
 // setting, the arguments or the current directory); 3 ended at the time
-// limit; 4 it returned with ERRORLEVEL 1 or above. Ended by a signal whose default ends a
+// limit; 4 it returned with ERRORLEVEL 1 or above; 5 DOS could not run a
+// command of it ("Illegal command", "File not found", "Bad command or file
+// name" on its screen). Ended by a signal whose default ends a
 // process (on Windows by a console event), it ends DOSBox, removes its private folder and then
-// ends by that signal. Nothing goes to standard output (but the version, asked with --version);
-// standard error gets one line for each failure and for each start-up line of the board's
-// configuration that it does not run. "del NAME > nul" it does itself.
+// ends by that signal. Nothing goes to standard output (but the version, asked with --version,
+// and the lines of --check, which checks DOSBox, the board's configuration and the compiler
+// on DOS's path); standard error gets one line for each failure and for each start-up line of
+// the board's configuration that it does not run where that is not the usual (the board's
+// own drive, its start-up commands). "del NAME > nul" it does itself.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +23,7 @@
 
 #include "dosbox_bridge/board_conf.h"
 #include "dosbox_bridge/bridge_host.h"
+#include "dosbox_bridge/dos_answer.h"
 #include "dosbox_bridge/dos_directory.h"
 #include "dosbox_bridge/dosbox_process.h"
 #include "dosbox_bridge/generated_conf.h"
@@ -37,6 +42,7 @@ constexpr int kNotCompleted = 1;
 constexpr int kRefused = 2;
 constexpr int kTimedOut = 3;
 constexpr int kErrorlevel = 4;
+constexpr int kCommandNotRun = 5;
 
 // Settings that only start DOSBox faster than its default for a compiler;
 // a board's configuration, read after them, may change them.
@@ -46,17 +52,37 @@ constexpr char kDefaultSettings[] =
 
 std::string privateFolder;
 
+// During --check, lines go to standard output as the check's own.
+bool checking = false;
+// The board's configuration as split for the run, for the check to list.
+BoardConf boardConf;
+
 // One line for standard error. Every line goes through here, and all of it is
 // shown by the rule for outside text: whatever paths, names or configuration
 // lines it carries, none reaches the terminal raw (the bridge's own words pass
-// the rule unchanged). A reader that takes no more costs the line after a
-// short wait, never the run.
-void sayLine(const std::string& message) {
-  writeErrorLine("tallyup-dosbox: " + shownOutside(message) + "\n");
+// the rule unchanged). When standard error is the journal, the line starts
+// with its priority (3 a failure, 4 a warning). A reader that takes no more
+// costs the line after a short wait, never the run.
+void say(int priority, const std::string& message) {
+  if (checking) {
+    std::printf("%s%s\n", priority == 3 ? "FAILED  " : "warning ", shownOutside(message).c_str());
+    return;
+  }
+  static const bool journal = standardErrorIsJournal();
+  std::string line;
+  if (journal) {
+    line += '<';
+    line += static_cast<char>('0' + priority);
+    line += '>';
+  }
+  line += "tallyup-dosbox: ";
+  line += shownOutside(message);
+  line += '\n';
+  writeErrorLine(line);
 }
 
 int fail(int status, const std::string& message) {
-  sayLine(message);
+  say(3, message);
   removePrivateFolder(privateFolder);
   return status;
 }
@@ -145,10 +171,13 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
     if (boardText.find('\0') != std::string::npos) {
       return fail(kRefused, named + " holds a NUL byte");
     }
-    BoardConf board = splitBoardConf(boardText, run->driveLetter);
+    BoardConf board = splitBoardConf(boardText, run->driveLetter, run->driveFolder);
+    boardConf = board;
     for (const DroppedLine& dropped : board.dropped) {
-      sayLine("not run from TALLYUP_DOSBOX_CONF: \"" + dropped.line + "\" (" + dropped.reason +
-              ")");
+      if (!dropped.quiet && !checking) {
+        say(4,
+            "not run from TALLYUP_DOSBOX_CONF: \"" + dropped.line + "\" (" + dropped.reason + ")");
+      }
     }
     *settingsText += board.settings;
     run->boardLines = board.startLines;
@@ -204,11 +233,13 @@ int fillPrivateFolder(DosRun* run, const std::string& settingsText) {
   return kGoOn;
 }
 
-// The screen the command line left, into the log.
-void logScreen(const DosRun& run, int log) {
+// The screen the command line left, into the log; "" when none was saved.
+std::string logScreen(const DosRun& run, int log) {
   std::string saved;
-  if (!run.captureScreen || !readWholeFile(privateFolder + "/" + kScreenName, &saved)) return;
-  appendToLog(log, "tallyup-dosbox: the screen after " + quoted(run) + ":\n" + screenText(saved));
+  if (!run.captureScreen || !readWholeFile(privateFolder + "/" + kScreenName, &saved)) return "";
+  const std::string screen = screenText(saved);
+  appendToLog(log, "tallyup-dosbox: the screen after " + quoted(run) + ":\n" + screen);
+  return screen;
 }
 
 // Removes the private folder and ends the bridge with `status`, or by a
@@ -219,9 +250,8 @@ int finish(int status) {
   return status;
 }
 
-// Runs DOSBox on the private folder's files and tells how the command line
-// ended; a signal to the bridge ends it by that signal.
-int runAndJudge(const DosRun& run, const Settings& settings, int log) {
+// Starts DOSBox on the private folder's files and waits for it.
+DosboxOutcome startDosbox(const DosRun& run, const Settings& settings, int log) {
   // Headless and silent, and nothing written to the caller's home; none of
   // DOSBox's own DOSBOX_* variables, which would add settings and start-up
   // lines after the bridge's.
@@ -237,11 +267,19 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
     arguments.push_back("-c");
     arguments.push_back(command);
   }
-  DosboxOutcome outcome = runDosbox(arguments, privateFolder, log, settings.timeoutSeconds);
+  return runDosbox(arguments, privateFolder, log, settings.timeoutSeconds);
+}
+
+// Runs DOSBox on the private folder's files and tells how the command line
+// ended; a signal to the bridge ends it by that signal.
+int runAndJudge(const DosRun& run, const Settings& settings, int log) {
+  DosboxOutcome outcome = startDosbox(run, settings, log);
 
   switch (outcome.end) {
     case DosboxEnd::kNotStarted:
-      return finish(fail(kNotCompleted, program + " cannot be started to run " + quoted(run)));
+      return finish(
+          fail(kNotCompleted, "DOSBox cannot be started to run " + quoted(run) + ": " +
+                                  dosboxNotStartedReason(settings.dosboxProgram, outcome.error)));
     case DosboxEnd::kTimedOut:
       return finish(fail(kTimedOut, "DOSBox was ended at the time limit of " +
                                         seconds(settings.timeoutSeconds) + " seconds while " +
@@ -252,8 +290,20 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
     case DosboxEnd::kExited:
       break;
   }
-  logScreen(run, log);
+  const std::string screen = logScreen(run, log);
   std::string returned = marker();
+  // DOS's answer to a command it cannot run sets no ERRORLEVEL: only the
+  // screen tells.
+  if (DosAnswer answer = findDosAnswer(screen);
+      !answer.line.empty() && returned != kDirectoryNotReached) {
+    const std::string what =
+        answer.command.empty() ? "a command" : "the command \"" + answer.command + "\"";
+    return finish(fail(kCommandNotRun, "DOS could not run " + what + " of " + quoted(run) + " in " +
+                                           std::string(1, run.driveLetter) + ":" +
+                                           run.dosDirectory + ": it answered \"" + answer.line +
+                                           "\" (not there, or not on the PATH your "
+                                           "TALLYUP_DOSBOX_CONF sets)"));
+  }
   if (returned.rfind(kReturnedWithErrorlevel, 0) == 0) {
     return finish(
         fail(kErrorlevel, quoted(run) + " ended with ERRORLEVEL" +
@@ -270,20 +320,121 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
   return finish(kCompleted);
 }
 
+// One line of the check on standard output.
+void checkLine(bool holds, const std::string& text) {
+  std::printf("%s%s\n", holds ? "ok      " : "FAILED  ", shownOutside(text).c_str());
+}
+
+// A DOSBox run of one of the check's batch files; false, with its line, when
+// the batch did not return.
+bool runCheckBatch(const DosRun& run, const Settings& settings, const std::string& batch) {
+  removeName(privateFolder + "/" + kMarkerName);
+  if (!writeWholeFile(privateFolder + "/" + kBatchName, batch)) {
+    checkLine(false, "the temporary folder " + privateFolder + " cannot be written");
+    return false;
+  }
+  DosboxOutcome outcome = startDosbox(run, settings, openLog(""));
+  if (outcome.end == DosboxEnd::kInterrupted) {
+    removePrivateFolder(privateFolder);
+    endBySignal(outcome.signal);
+  }
+  if (outcome.end == DosboxEnd::kNotStarted) {
+    checkLine(false, "DOSBox cannot be started: " +
+                         dosboxNotStartedReason(settings.dosboxProgram, outcome.error));
+    return false;
+  }
+  const std::string returned = marker();
+  if (returned == kDirectoryNotReached) {
+    checkLine(false, "DOS cannot change to " + std::string(1, run.driveLetter) + ":" +
+                         run.dosDirectory + ", so nothing could run there");
+    return false;
+  }
+  if (returned != kReturnedWell) {
+    checkLine(false, outcome.end == DosboxEnd::kTimedOut
+                         ? "DOSBox did not end within TALLYUP_DOSBOX_TIMEOUT"
+                         : "DOSBox ended before the check's batch file returned");
+    return false;
+  }
+  return true;
+}
+
+// tallyup-dosbox --check, run in the compiler's folder: DOSBox startable,
+// the board configuration's kept and dropped lines, and qzcomp found on DOS's
+// path from there, by DOSBox runs that write only in the private folder.
+int checkBridge() {
+  checking = true;
+  Settings settings = readSettings();
+  if (!settings.refusal.empty()) return fail(1, settings.refusal);
+  bool holds = settings.dosboxRefusal.empty();
+  if (!holds) say(3, settings.dosboxRefusal);
+  const std::string dosbox = dosboxFound(settings.dosboxProgram);
+  if (dosbox.empty()) {
+    return fail(1, "DOSBox cannot be started: " +
+                       dosboxNotStartedReason(settings.dosboxProgram, kProgramNotFound));
+  }
+  checkLine(true, "DOSBox " + dosbox + " can be started");
+  DosRun run;
+  run.commandLine = "qzcomp";
+  if (placeRun(settings, &run) != kGoOn) return 1;
+  std::string settingsText;
+  if (takeBoardConf(settings, &run, &settingsText) != kGoOn) return 1;
+  if (!settings.boardConf.empty()) {
+    const std::string conf = "TALLYUP_DOSBOX_CONF=" + settings.boardConf;
+    checkLine(true, conf + " read");
+    for (const std::string& kept : run.boardLines) {
+      checkLine(true, conf + " runs \"" + kept + "\"");
+    }
+    for (const DroppedLine& dropped : boardConf.dropped) {
+      const std::string text =
+          conf + " leaves out \"" + dropped.line + "\" (" + dropped.reason + ")";
+      if (dropped.quiet) {
+        checkLine(true, text + ", as usual");
+      } else {
+        say(4, text);
+      }
+    }
+  }
+  holdSignals();
+  if (fillPrivateFolder(&run, settingsText) != kGoOn) return 1;
+  if (!runCheckBatch(run, settings, pathBatch(run))) return finish(1);
+  std::string pathLine;
+  readWholeFile(privateFolder + "/" + kPathName, &pathLine);
+  const std::vector<std::string> places = commandPlaces("QZCOMP", pathLine);
+  if (!runCheckBatch(run, settings, searchBatch(run, places))) return finish(1);
+  std::string found;
+  readWholeFile(privateFolder + "/" + kFoundName, &found);
+  found = found.substr(0, found.find_first_of("\r\n"));
+  const std::string from = std::string(1, run.driveLetter) + ":" + run.dosDirectory;
+  if (found.empty() || found == "none") {
+    const std::string path = pathLine.substr(0, pathLine.find_first_of("\r\n"));
+    checkLine(false, "qzcomp is not in " + from + " nor on DOS's " + path +
+                         ": put it there, or add its folder with a path line in the [autoexec] "
+                         "of TALLYUP_DOSBOX_CONF");
+    return finish(1);
+  }
+  checkLine(true, "qzcomp is found from " + from + " as " +
+                      (found.find('\\') == std::string::npos ? from + "\\" : "") + found);
+  return finish(holds ? 0 : 1);
+}
+
 int bridge(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--version") {
     std::printf("tallyup-dosbox %s\n", kPackageVersion);
     return std::fflush(stdout) == 0 ? kCompleted : kNotCompleted;
   }
+  if (argc == 2 && std::string(argv[1]) == "--check") return checkBridge();
   DosRun run;
   if (int status = takeCommandLine(argc, argv, &run); status != kGoOn) return status;
   Settings settings = readSettings();
   if (!settings.refusal.empty()) return fail(kRefused, settings.refusal);
   if (int status = placeRun(settings, &run); status != kGoOn) return status;
+  // Before the settings only a DOSBox run needs, so a bad one is said once a
+  // compile step, not again for its delete.
   if (std::string name = plainDeleteName(run.commandLine);
       !name.empty() && deleteAsDosboxDoes(name)) {
     return kCompleted;
   }
+  if (!settings.dosboxRefusal.empty()) return fail(kRefused, settings.dosboxRefusal);
   if (std::string twin = commandCaseTwin(run.hostDirectory, run.commandLine); !twin.empty()) {
     return fail(kRefused, "DOS cannot tell which file " + quoted(run) + " runs: " + twin +
                               " has a twin differing only in case beside it");
@@ -299,7 +450,8 @@ int bridge(int argc, char** argv) {
   if (log < 0) {
     return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " cannot be opened");
   }
-  run.captureScreen = !settings.logPath.empty();
+  // Always: DOS's answers are read from it.
+  run.captureScreen = true;
   holdSignals();
   if (int status = fillPrivateFolder(&run, settingsText); status != kGoOn) return status;
   return runAndJudge(run, settings, log);

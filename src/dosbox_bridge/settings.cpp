@@ -36,8 +36,9 @@ Settings readSettings() {
   if (!letter.empty()) {
     settings.driveLetter = letterOf(letter);
     if (settings.driveLetter == 0) {
-      settings.refusal = "TALLYUP_DOSBOX_DRIVE must be one drive letter from A to Y";
-      return settings;
+      settings.driveLetter = 'C';
+      settings.dosboxRefusal =
+          "TALLYUP_DOSBOX_DRIVE=" + letter + " is not one drive letter from A to Y";
     }
   }
 
@@ -49,10 +50,13 @@ Settings readSettings() {
     char* end = nullptr;
     double seconds = std::strtod(timeout.c_str(), &end);
     if (*end != '\0' || !std::isfinite(seconds) || seconds <= 0 || seconds > 1e6) {
-      settings.refusal = "TALLYUP_DOSBOX_TIMEOUT must be a number of seconds above 0";
-      return settings;
+      if (settings.dosboxRefusal.empty()) {
+        settings.dosboxRefusal = "TALLYUP_DOSBOX_TIMEOUT=" + timeout +
+                                 " is not a number of seconds above 0 and at most 1000000";
+      }
+    } else {
+      settings.timeoutSeconds = seconds;
     }
-    settings.timeoutSeconds = seconds;
   }
 
   settings.logPath = environmentVariable("TALLYUP_DOSBOX_LOG");

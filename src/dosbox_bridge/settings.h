@@ -14,7 +14,10 @@ struct Settings {
   std::string dosboxProgram;    ///< TALLYUP_DOSBOX_PROGRAM ("" for the host's usual one)
   double timeoutSeconds = 120;  ///< TALLYUP_DOSBOX_TIMEOUT
   std::string logPath;          ///< TALLYUP_DOSBOX_LOG ("" for none)
-  std::string refusal;          ///< why the settings cannot be used ("" when they can)
+  std::string refusal;          ///< why the drive folder cannot be used ("" when it can)
+  /// Why a setting of the DOSBox run cannot be used, its value shown (""
+  /// when all can); the bridge's own delete needs none of them.
+  std::string dosboxRefusal;
 };
 
 /// Reads the settings from the process's environment.

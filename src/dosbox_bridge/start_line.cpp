@@ -1,5 +1,6 @@
 #include "dosbox_bridge/start_line.h"
 
+#include "dosbox_bridge/bridge_host.h"
 #include "dosbox_bridge/drive_letter.h"
 #include "text/ascii_case.h"
 
@@ -41,7 +42,50 @@ std::string commandWord(const std::string& line, std::size_t* end) {
   return asciiLowerCase(word);
 }
 
+// From a literal: a std::string parameter would have each call build its
+// reason from immediate stores, which leave no string in the binary whole.
 StartLineVerdict dropped(const char* reason) { return {false, reason, {}}; }
+
+StartLineVerdict droppedQuietly(const char* reason, bool startsBoard) {
+  StartLineVerdict verdict = dropped(reason);
+  verdict.quiet = true;
+  verdict.startsBoard = startsBoard;
+  return verdict;
+}
+
+// A mount line's words once its options (and their values) are taken out,
+// as DOSBox's mount takes them: the drive letter, then the folder.
+std::vector<std::string> plainWords(const std::vector<std::string>& words) {
+  static const char* const kWithValue[] = {"-t", "-size", "-freesize", "-label", "-usecd"};
+  std::vector<std::string> plain;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string option = asciiLowerCase(words[i]);
+    if (option.empty() || option[0] != '-') {
+      plain.push_back(words[i]);
+      continue;
+    }
+    for (const char* withValue : kWithValue) {
+      if (option == withValue) ++i;
+    }
+  }
+  return plain;
+}
+
+// A mount of the bridge's own letter: the usual when it names the folder the
+// bridge mounts there.
+StartLineVerdict ownDriveMount(const std::vector<std::string>& plain, char ownLetter,
+                               const std::string& ownFolder) {
+  const std::string folder = plain.size() >= 2 ? plain[1] : "";
+  if (ownFolder.empty() || folder.empty()) return dropped("it names the bridge's drive");
+  if (namesSameFolder(folder, ownFolder)) {
+    return droppedQuietly("it mounts the drive folder the bridge mounts", false);
+  }
+  StartLineVerdict verdict = dropped("");
+  verdict.reason = std::string("it mounts ") + text::asciiUpper(ownLetter) + ": on " + folder +
+                   ", but the bridge mounts the drive folder " + ownFolder +
+                   " (TALLYUP_DRIVE) there";
+  return verdict;
+}
 
 }  // namespace
 
@@ -71,7 +115,8 @@ std::vector<std::string> dosboxWords(const std::string& commandLine) {
   return words;
 }
 
-StartLineVerdict judgeStartLine(const std::string& line, char ownLetter) {
+StartLineVerdict judgeStartLine(const std::string& line, char ownLetter,
+                                const std::string& ownFolder) {
   for (unsigned char c : line) {
     if (isControl(c)) return dropped("it holds a control character");
   }
@@ -85,6 +130,12 @@ StartLineVerdict judgeStartLine(const std::string& line, char ownLetter) {
     if (after != ' ' && after != '=') return dropped("it is not a plain path or set line");
     return {true, "", {}};
   }
+  if (word.size() == 2 && driveLetterNamed(word) != 0 && end == line.size()) {
+    return droppedQuietly("it changes the drive, as the board's own start does", true);
+  }
+  if (word == "cd" || word == "chdir") {
+    return droppedQuietly("it changes the directory, as the board's own start does", true);
+  }
   if (word != "mount" && word != "imgmount") {
     return dropped("only mount, imgmount, path and set lines run");
   }
@@ -92,12 +143,19 @@ StartLineVerdict judgeStartLine(const std::string& line, char ownLetter) {
   // A variable could spell a letter the bridge cannot see.
   if (line.find('%') != std::string::npos) return dropped("a mount line with % is not kept");
   StartLineVerdict verdict{true, "", {}};
-  for (const std::string& argument : dosboxWords(line.substr(end))) {
+  const std::vector<std::string> words = dosboxWords(line.substr(end));
+  for (const std::string& argument : words) {
     std::string option = asciiLowerCase(argument);
-    if (option == "-u" || option == "-z") return dropped("it unmounts or moves a drive");
+    if (option == "-u" || option == "-z") return dropped("it unmounts a drive or moves one");
     char letter = driveLetterNamed(argument);
     if (letter == 0) continue;
-    if (letter == text::asciiUpper(ownLetter)) return dropped("it names the bridge's drive");
+    if (letter == text::asciiUpper(ownLetter)) {
+      const std::vector<std::string> plain = plainWords(words);
+      if (word == "mount" && !plain.empty() && driveLetterNamed(plain[0]) == letter) {
+        return ownDriveMount(plain, ownLetter, ownFolder);
+      }
+      return dropped("it names the bridge's drive");
+    }
     verdict.letters.push_back(letter);
   }
   return verdict;

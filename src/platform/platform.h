@@ -72,6 +72,20 @@ void openDrive();
 /// kDosShortRead, as its records cannot be read.
 std::uint16_t openExisting(const char* dosPath, Handle* handle);
 
+/// For a check that writes nothing: opens an existing regular file for
+/// reading only (a directory or any non-regular file fails with 5).
+std::uint16_t openForReading(const char* dosPath, Handle* handle);
+
+/// For the same check: what a write to the existing file (`folder` false) or
+/// into the folder (`folder` true) a DOS path names would meet, found without
+/// writing: 0, 5 when it is read-only or not permitted, 150 on a read-only
+/// file system, or the lookup's own number.
+std::uint16_t checkWriteAccess(const char* dosPath, bool folder);
+
+/// For the same check: why the program at a host path cannot be started
+/// (null when it can), in a line's words.
+const char* checkProgram(const char* hostPath);
+
 /// The length in bytes of an open file.
 std::uint16_t fileLength(Handle handle, std::int64_t* length);
 
@@ -291,13 +305,34 @@ void takeOverOutsideSignals();
 
 // ---------------------------------------------------------------- process
 
+/// How a run of the command interpreter ended.
+enum class InterpreterEnd {
+  kExited,      ///< it ended by itself, with `status`
+  kSignalled,   ///< a signal ended it; `status` is the signal's number
+  kNotStarted,  ///< it could not be started; `reason` says why
+};
+
+/// The outcome of one run of the command interpreter.
+struct InterpreterOutcome {
+  InterpreterEnd end = InterpreterEnd::kExited;
+  int status = 0;
+  const char* reason = "";      ///< why it could not be started, in words
+  std::size_t errorLength = 0;  ///< bytes of its standard error kept (see runInterpreter)
+};
+
 /// Runs the command interpreter at `programPath` and waits for it to end. Its
 /// arguments are the command tail (at most 126 characters) split at blanks;
 /// it gets the environment, the current directory, and the signal handling
 /// and terminal modes found at start. While it runs the program ignores the
-/// break key; afterwards it has its own handling and modes back. Nothing of
-/// the outcome is read; a program that cannot be started is silent.
-void runInterpreter(const char* programPath, const char* commandTail);
+/// break key; afterwards it has its own handling and modes back. With
+/// `errorRoom` above 0, what it writes to standard error goes into
+/// `errorBytes` (the first `errorRoom` bytes) instead, so that nothing lands
+/// on a screen the run holds; a host that cannot do so leaves it as it is.
+InterpreterOutcome runInterpreter(const char* programPath, const char* commandTail,
+                                  char* errorBytes = nullptr, std::size_t errorRoom = 0);
+
+/// True when the DOS path names a file that is there (looked up afresh).
+bool dosFileExists(const char* dosPath);
 
 /// The process's environment block: NAME=value strings in stored order,
 /// ended by a null pointer.
@@ -312,6 +347,10 @@ void writeStandardOutput(const void* bytes, std::size_t count);
 /// controlling terminal; on Windows the console), where a line would land on
 /// the screen.
 bool standardErrorIsScreen();
+
+/// True when standard error is the journal: JOURNAL_STREAM names its device
+/// and inode, so each line may carry its priority.
+bool standardErrorIsJournal();
 
 /// Writes bytes to standard error, unbuffered; what cannot be written is lost.
 void writeStandardError(const void* bytes, std::size_t count);
@@ -330,6 +369,19 @@ void describeCaseTwins(const char* dosPath, char* first, char* second);
 /// True when the lookup of a DOS path (a file to be written, or any path)
 /// meets case twins on its way or at its end.
 bool meetsCaseTwins(const char* dosPath);
+
+/// The first folder on the way to the host path a DOS path names that the
+/// run may not enter (its search permission denied), into `hostFolder`
+/// (kHostPathRoom bytes); false when there is none.
+bool findDeniedFolder(const char* dosPath, char* hostFolder);
+
+/// The name of the user the run is ("uid N" when it has none), for the lines
+/// that say who may not do something; "" where the host cannot tell.
+const char* runUserName();
+
+/// Where DOS paths lead when TALLYUP_DRIVE is unset, in a line's words; ""
+/// where unset is the host's usual (no line then puts a failure down to it).
+const char* unsetDriveMeaning();
 
 /// What TALLYUP_DRIVE names.
 enum class DriveFolder {

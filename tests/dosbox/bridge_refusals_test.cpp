@@ -110,17 +110,17 @@ TEST(BridgeRefusals, OneLineOnStandardErrorAndStatusTwo) {
        qzdraw,
        {"TALLYUP_DOSBOX_DRIVE=c\nmount d /"},
        {"/C", "qzcomp"},
-       "TALLYUP_DOSBOX_DRIVE must be one drive letter from A to Y"},
+       "TALLYUP_DOSBOX_DRIVE=c\\x0amount d / is not one drive letter from A to Y"},
       {"DOSBox's own letter",
        qzdraw,
        {"TALLYUP_DOSBOX_DRIVE=Z:"},
        {"/C", "qzcomp"},
-       "TALLYUP_DOSBOX_DRIVE must be one drive letter from A to Y"},
+       "TALLYUP_DOSBOX_DRIVE=Z: is not one drive letter from A to Y"},
       {"a timeout that is no number",
        qzdraw,
        {"TALLYUP_DOSBOX_TIMEOUT=2 minutes"},
        {"/C", "qzcomp"},
-       "TALLYUP_DOSBOX_TIMEOUT must be a number of seconds above 0"},
+       "TALLYUP_DOSBOX_TIMEOUT=2 minutes is not a number of seconds above 0 and at most 1000000"},
       {"a missing configuration",
        qzdraw,
        {"TALLYUP_DOSBOX_CONF=" + b.outer.at("none.conf")},
@@ -334,6 +334,35 @@ TEST(BridgeRefusals, AFullPipeOnStandardErrorCostsTheLineNotTheRun) {
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_LT(seconds, 2.0);
   EXPECT_TRUE(b.leftInTmp().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace testing_support;
+
+// With JOURNAL_STREAM naming its standard error, the bridge's line carries the
+// journal's priority, as tallyup's do.
+TEST(BridgeRefusals, UnderTheJournalALineCarriesItsPriority) {
+  DosboxBoard b;
+  const std::string errors = b.outer.at("stderr");
+  std::ofstream(errors).close();
+  struct stat info;
+  stat(errors.c_str(), &info);
+  std::vector<std::string> environment = b.environment(
+      {"TALLYUP_DRIVE=" + b.drive(), "TALLYUP_DOSBOX_TIMEOUT=soon",
+       "JOURNAL_STREAM=" + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino)});
+  auto result =
+      runTallyup({.arguments = {"-c", "exec \"$0\" /C qzcomp 2>>\"$1\"", bridgeBinary(), errors},
+                  .environment = environment,
+                  .currentDirectory = b.onDrive("vandor/qzdraw"),
+                  .program = "/bin/sh",
+                  .timeoutSeconds = 30});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(readFile(errors),
+            "<3>tallyup-dosbox: TALLYUP_DOSBOX_TIMEOUT=soon is not a number of seconds above 0 and "
+            "at most 1000000\n");
 }
 
 }  // namespace

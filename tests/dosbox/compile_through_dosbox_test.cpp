@@ -55,8 +55,8 @@ TEST(CompileThroughDosbox, AnotherDriveLetter) {
 
 // The board's own configuration mounts the drive and a tools folder beside it,
 // where the compiler is found on its PATH, and then starts the board, which
-// must not run: each start-up line left out is named on standard error, once
-// for each of the two calls.
+// must not run: a start-up line left out that is not the board's usual is
+// named on standard error.
 TEST(CompileThroughDosbox, ABoardsConfigurationGivesMountsAndPathButStartsNothing) {
   DosboxBoard b;
   std::filesystem::remove(b.onDrive("vandor/qzdraw/qzcomp.com"));
@@ -75,17 +75,11 @@ TEST(CompileThroughDosbox, ABoardsConfigurationGivesMountsAndPathButStartsNothin
       << "  MOUNT E \"" << b.outer.at("tools") << "\"\n"
       << "@echo off\nSET PATH=Z:\\;E:\\\nset BOARD=yes\nc:\ncd \\vandor\nE:\\board.com started\n"
          "board\nexit\n";
-  std::string dropped;
-  for (const std::string& line :
-       {"mount c \"" + b.drive() + "\"\" (it names the bridge's drive)",
-        std::string("@echo off\" (only mount, imgmount, path and set lines run)"),
-        std::string("c:\" (only mount, imgmount, path and set lines run)"),
-        std::string("cd \\vandor\" (only mount, imgmount, path and set lines run)"),
-        std::string("E:\\board.com started\" (only mount, imgmount, path and set lines run)"),
-        std::string("board\" (only mount, imgmount, path and set lines run)"),
-        std::string("exit\" (only mount, imgmount, path and set lines run)")}) {
-    dropped += "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"" + line + "\n";
-  }
+  // Its mount of the bridge's own drive on the same folder, the drive change,
+  // the cd and the board's start after them are the usual: no line for them.
+  const std::string dropped =
+      "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"@echo off\" (only mount, imgmount, "
+      "path and set lines run)\n";
   // The batch file's delete runs without DOSBox, and so without the board's
   // configuration.
   expectCompiled(b,
@@ -111,7 +105,8 @@ TEST(CompileThroughDosbox, ACompilerWaitingForAKeyIsEndedAtTheTimeLimit) {
   EXPECT_EQ(result.standardOutput, "");
   EXPECT_EQ(result.standardError,
             "tallyup-dosbox: DOSBox was ended at the time limit of 2 seconds while \"tallyup.bat > "
-            "nul\" ran\n");
+            "nul\" ran\ntallyup: the command interpreter COMSPEC=" +
+                bridgeBinary() + " ended with status 3 after \"/C tallyup.bat > nul\"\n");
   EXPECT_GE(seconds, 2.0);
   EXPECT_LT(seconds, 8.0);
   EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/tallyup.bat")));
@@ -197,8 +192,9 @@ TEST(CompileThroughDosbox, TheDosboxProgramSettingNamesTheProgramStarted) {
   } cases[] = {
       {wrapper, 0, "", kCompilerTail},
       {missing, 1,
-       "tallyup-dosbox: " + missing +
-           " cannot be started to run \"qzcomp \\vandor\\english\\graphics\\tallyup\"\n",
+       "tallyup-dosbox: DOSBox cannot be started to run \"qzcomp "
+       "\\vandor\\english\\graphics\\tallyup\": TALLYUP_DOSBOX_PROGRAM=" +
+           missing + ": No such file or directory\n",
        ""},
   };
   for (const auto& c : cases) {
@@ -216,4 +212,66 @@ TEST(CompileThroughDosbox, TheDosboxProgramSettingNamesTheProgramStarted) {
     EXPECT_TRUE(b.leftInTmp().empty());
   }
   EXPECT_EQ(readFile(b.outer.at("wrapper.ran")), "started\n");
+}
+
+// Without TALLYUP_DOSBOX_PROGRAM and no dosbox on PATH, the line names each
+// folder looked in and the package to install.
+TEST(CompileThroughDosbox, ADosboxNotFoundNamesWhereItLookedAndThePackage) {
+  DosboxBoard b;
+  std::vector<std::string> environment = {"PATH=" + b.outer.path() + ":/nowhere",
+                                          "TALLYUP_DRIVE=" + b.drive()};
+  for (const std::string& entry : b.environment()) {
+    if (entry.rfind("PATH=", 0) != 0) environment.push_back(entry);
+  }
+  auto result = runTallyup({.arguments = {"/C", "qzcomp"},
+                            .environment = environment,
+                            .currentDirectory = b.onDrive("vandor/qzdraw"),
+                            .program = bridgeBinary(),
+                            .timeoutSeconds = 30});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError,
+            "tallyup-dosbox: DOSBox cannot be started to run \"qzcomp\": dosbox is not in " +
+                b.outer.path() +
+                ", /nowhere (the folders of PATH): install the Debian package dosbox, or name "
+                "DOSBox in TALLYUP_DOSBOX_PROGRAM\n");
+  EXPECT_TRUE(b.leftInTmp().empty());
+}
+
+// A compiler DOS cannot find sets no ERRORLEVEL; the bridge reads DOS's answer
+// from the screen and ends with 5, and tallyup says so too. The run still
+// ends with 0 and whole bulletins, but under TALLYUP_STRICT=1 with 110.
+TEST(CompileThroughDosbox, ACompilerDosCannotFindIsNamedAndStrictEndsWith110) {
+  for (const char* strict : {"TALLYUP_STRICT=0", "TALLYUP_STRICT=1"}) {
+    DosboxBoard b;
+    std::filesystem::remove(b.onDrive("vandor/qzdraw/qzcomp.com"));
+    auto result = runTallyup(
+        {.drive = b.drive(), .environment = b.environment({strict}), .timeoutSeconds = 60});
+    EXPECT_EQ(result.exitCode, strict[15] == '1' ? 110 : 0) << strict;
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_EQ(
+        result.standardError,
+        "tallyup-dosbox: DOS could not run the command \"qzcomp\" of \"tallyup.bat > nul\" in "
+        "C:\\VANDOR\\QZDRAW: it answered \"Illegal command: qzcomp.\" (not there, or not on "
+        "the PATH your TALLYUP_DOSBOX_CONF sets)\ntallyup: the command interpreter COMSPEC=" +
+            bridgeBinary() + " ended with status 5 after \"/C tallyup.bat > nul\"\n");
+    EXPECT_FALSE(readFile(b.onDrive("vandor/english/graphics/tallyup.tqz")).empty());
+    EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/tallyup.bat")));
+    EXPECT_TRUE(b.leftInTmp().empty());
+  }
+}
+
+// A bad setting of the DOSBox run is named once a compile step, with its
+// value: the batch file's delete, which needs no DOSBox, does not repeat it.
+TEST(CompileThroughDosbox, ABadSettingIsNamedOnceWithItsValue) {
+  DosboxBoard b;
+  auto result = runTallyup({.drive = b.drive(),
+                            .environment = b.environment({"TALLYUP_DOSBOX_TIMEOUT=2m"}),
+                            .timeoutSeconds = 60});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError,
+            "tallyup-dosbox: TALLYUP_DOSBOX_TIMEOUT=2m is not a number of seconds above 0 and at "
+            "most 1000000\ntallyup: the command interpreter COMSPEC=" +
+                bridgeBinary() + " ended with status 2 after \"/C tallyup.bat > nul\"\n");
+  EXPECT_FALSE(exists(b.onDrive("vandor/qzdraw/tallyup.bat")));
+  EXPECT_TRUE(b.leftInTmp().empty());
 }

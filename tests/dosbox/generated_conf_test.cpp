@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dosbox_bridge/board_conf.h"
+#include "dosbox_bridge/dos_answer.h"
 #include "dosbox_bridge/dos_directory.h"
 #include "dosbox_bridge/host_text.h"
 #include "dosbox_bridge/start_line.h"
+#include "support/temp_drive.h"
 
 namespace {
 
@@ -233,6 +236,99 @@ TEST(DosDirectory, PlainShortNamesAreReachedAsTheyStand) {
   }
   for (const char* name : {"123456789", "a.1234", "a.", ".a", "a.b.c", "a b", "a+b", "a,b", "é"}) {
     EXPECT_FALSE(isPlainShortName(name)) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dosbox_bridge;
+
+// A board's usual configuration passes quietly: its mount of the bridge's
+// own letter on the same folder (here through a link, so only resolving both
+// shows it), the drive change, cd and the start after them. A mount of that
+// letter on another folder is one warning naming both; other lines keep
+// theirs.
+TEST(BoardConf, TheBoardsUsualStartIsDroppedQuietly) {
+  testing_support::TempDrive place;
+  std::filesystem::create_directories(place.at("drive"));
+  std::filesystem::create_directories(place.at("other"));
+  std::filesystem::create_directory_symlink(place.at("drive"), place.at("link"));
+  const std::string own = place.at("drive");
+  struct {
+    std::string line;
+    bool quiet;
+    std::string reason;
+  } cases[] = {
+      {"mount c " + place.at("link") + "/", true, "it mounts the drive folder the bridge mounts"},
+      {"MOUNT C: \"" + own + "\" -t dir", true, "it mounts the drive folder the bridge mounts"},
+      {"mount c " + place.at("other"), false,
+       "it mounts C: on " + place.at("other") + ", but the bridge mounts the drive folder " + own +
+           " (TALLYUP_DRIVE) there"},
+      {"@echo off", false, "only mount, imgmount, path and set lines run"},
+  };
+  for (const auto& c : cases) {
+    BoardConf conf = splitBoardConf("[autoexec]\n" + c.line + "\n", 'C', own);
+    ASSERT_EQ(conf.dropped.size(), 1u) << c.line;
+    EXPECT_EQ(conf.dropped[0].quiet, c.quiet) << c.line;
+    EXPECT_EQ(conf.dropped[0].reason, c.reason) << c.line;
+  }
+  BoardConf conf = splitBoardConf(
+      "[autoexec]\nset A=1\nC:\nmount d /x\ncd \\vandor\\bbs\nboard.exe /night\nexit\n", 'C', own);
+  EXPECT_EQ(conf.startLines, (std::vector<std::string>{"set A=1", "mount d /x"}));
+  ASSERT_EQ(conf.dropped.size(), 4u);
+  for (const DroppedLine& line : conf.dropped) EXPECT_TRUE(line.quiet) << line.line;
+}
+
+// The places DOS looks for a command from the current directory, and the
+// batch files of the check that find them without running anything.
+TEST(CheckBatch, FindsTheCommandWhereDosWouldWritingOnlyOnThePrivateDrive) {
+  EXPECT_EQ(commandPlaces("QZCOMP", "PATH=Z:\\;C:\\TOOLS;;D:\\A B\r\n"),
+            (std::vector<std::string>{"QZCOMP.COM", "QZCOMP.EXE", "QZCOMP.BAT", "Z:\\QZCOMP.COM",
+                                      "Z:\\QZCOMP.EXE", "Z:\\QZCOMP.BAT", "C:\\TOOLS\\QZCOMP.COM",
+                                      "C:\\TOOLS\\QZCOMP.EXE", "C:\\TOOLS\\QZCOMP.BAT"}));
+  DosRun run;
+  run.driveLetter = 'C';
+  run.privateLetter = 'Y';
+  run.dosDirectory = "\\VANDOR\\QZDRAW";
+  const std::string batch = searchBatch(run, {"QZCOMP.COM", "C:\\T\\QZCOMP.EXE"});
+  EXPECT_EQ(
+      batch,
+      "@echo off\r\nC:\r\ncd \\VANDOR\\QZDRAW\r\nY:\\HERE.COM\r\nif errorlevel 1 goto nocd\r\n"
+      "if exist QZCOMP.COM goto f0\r\nif exist C:\\T\\QZCOMP.EXE goto f1\r\n"
+      "echo none> Y:\\FOUND.TXT\r\ngoto done\r\n"
+      ":f0\r\necho QZCOMP.COM> Y:\\FOUND.TXT\r\ngoto done\r\n"
+      ":f1\r\necho C:\\T\\QZCOMP.EXE> Y:\\FOUND.TXT\r\ngoto done\r\n"
+      ":done\r\necho done> Y:\\DONE.TXT\r\ngoto end\r\n:nocd\r\necho nocd> Y:\\DONE.TXT\r\n"
+      ":end\r\n");
+  EXPECT_EQ(
+      pathBatch(run),
+      "@echo off\r\nC:\r\ncd \\VANDOR\\QZDRAW\r\nY:\\HERE.COM\r\nif errorlevel 1 goto nocd\r\n"
+      "path > Y:\\PATH.TXT\r\necho done> Y:\\DONE.TXT\r\ngoto end\r\n:nocd\r\n"
+      "echo nocd> Y:\\DONE.TXT\r\n:end\r\n");
+}
+
+// DOS's answers to a command it cannot run, read from the saved screen's
+// lines: only a whole line of the shell's own words counts.
+TEST(DosAnswer, OnlyTheShellsOwnWordsOnALineOfTheirOwn) {
+  const struct {
+    const char* screen;
+    const char* line;
+    const char* command;
+  } cases[] = {
+      {"QZCOMP 2.0\nIllegal command: qzcomp.\n", "Illegal command: qzcomp.", "qzcomp"},
+      {"\n\nBad command or file name\n", "Bad command or file name", ""},
+      {"File not found\n", "File not found", ""},
+      {"Compiled 41 lines.\n", "", ""},
+      {"qzcomp: File not found: TALLYUP.TQZ\n", "", ""},
+      {"  Illegal command: x.\n", "", ""},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    const DosAnswer answer = findDosAnswer(c.screen);
+    EXPECT_EQ(answer.line, c.line) << c.screen;
+    EXPECT_EQ(answer.command, c.command) << c.screen;
   }
 }
 

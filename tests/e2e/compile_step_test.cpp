@@ -56,28 +56,48 @@ TEST(CompileStep, RunsTheBatchFileThenDeletesItInTheCompilersDirectory) {
   EXPECT_FALSE(exists(s.batch()));
 }
 
+// The run ends as the DOS program's did (exit code 0, the batch file left),
+// and its lines say what did not run and why; under TALLYUP_STRICT=1 the
+// same run ends with 110.
 TEST(CompileStep, WithoutAUsableInterpreterTheRunEndsWellAndTheBatchFileStays) {
+  const char kUnset[] =
+      "tallyup: COMSPEC is not set, so \"/C tallyup.bat > nul\" did not run: set COMSPEC to "
+      "the command interpreter (tallyup-dosbox)\n";
   const struct {
     const char* what;
     std::vector<std::string> environment;
+    std::string line;
   } cases[] = {
-      {"absent", {}},
-      {"empty", {"COMSPEC="}},
-      {"stored in lower case", {"comspec=" + fakeInterpreter()}},
-      {"a missing program", {"COMSPEC=/nonexistent/interpreter"}},
-      {"a directory", {"COMSPEC=/"}},
+      {"absent", {}, kUnset},
+      {"empty", {"COMSPEC="}, kUnset},
+      {"stored in lower case", {"comspec=" + fakeInterpreter()}, kUnset},
+      {"a missing program",
+       {"COMSPEC=/nonexistent/interpreter"},
+       "tallyup: cannot start the command interpreter COMSPEC=/nonexistent/interpreter for "
+       "\"/C tallyup.bat > nul\": no such file\n"},
+      {"a directory",
+       {"COMSPEC=/"},
+       "tallyup: cannot start the command interpreter COMSPEC=/ for \"/C tallyup.bat > nul\": "
+       "not permitted (not executable, or a folder on the way may not be entered)\n"},
   };
   for (const auto& c : cases) {
-    BoardAndLog s;
-    auto environment = c.environment;
-    environment.push_back("FAKE_LOG=" + s.log());
-    auto result =
-        runTallyup({.drive = s.drive.path(), .environment = environment, .timeoutSeconds = 30});
-    EXPECT_EQ(result.exitCode, 0) << c.what;
-    EXPECT_EQ(result.standardOutput, "") << c.what;
-    EXPECT_EQ(result.standardError, "") << c.what;
-    EXPECT_EQ(readFile(s.batch()), expectedBatchFile()) << c.what;
-    EXPECT_FALSE(exists(s.log())) << c.what;
+    for (const char* strict : {"TALLYUP_STRICT=0", "TALLYUP_STRICT=1"}) {
+      BoardAndLog s;
+      auto environment = c.environment;
+      environment.push_back("FAKE_LOG=" + s.log());
+      environment.push_back(strict);
+      auto result =
+          runTallyup({.drive = s.drive.path(), .environment = environment, .timeoutSeconds = 30});
+      EXPECT_EQ(result.exitCode, strict[15] == '1' ? 110 : 0) << c.what << " " << strict;
+      EXPECT_EQ(result.standardOutput, "") << c.what;
+      EXPECT_EQ(result.standardError,
+                c.line + "tallyup: warning: the batch file " + s.batch() +
+                    " was left behind: the screen script may not be compiled; the next run "
+                    "rewrites it\n")
+          << c.what;
+      EXPECT_EQ(readFile(s.batch()), expectedBatchFile()) << c.what;
+      EXPECT_FALSE(exists(s.log())) << c.what;
+    }
   }
 }
 

@@ -1,13 +1,19 @@
-// The lines for standard error never reach the console's own terminal: with
-// standard error on the pane the screen is what it always was; with it sent
-// to a file (2>file) the screen is the same and the file holds the lines.
+// The lines for standard error never reach the console's screen during the
+// run: with standard error on the pane, the run's screen is what it is with
+// standard error sent to a file (2>file), cell for cell, and the lines follow
+// it once the terminal is given back, where the run left the cursor; the
+// file holds the same lines.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "board/board_writer.h"
+#include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/temp_drive.h"
 #include "support/tmux_pane.h"
@@ -30,6 +36,7 @@ struct Case {
   std::function<void(const TempDrive&)> afterwards;
   int exitCode;
   std::function<std::string(const std::string& drive)> lines;
+  std::string settings = "";  ///< more entries for env -i, as shell words
 };
 
 const Case kCases[] = {
@@ -58,10 +65,17 @@ const Case kCases[] = {
        return "tallyup: warning: skipped the file list " + d +
               "/vandor/files/two.mdb: no such file (DOS error 2)\n"
               "tallyup: warning: skipped the user file " +
-              d +
-              "/vandor/brixdata/brixuser.dat: access denied (read-only, not a regular file, or "
-              "not permitted) (DOS error 5)\n";
+              d + "/vandor/brixdata/brixuser.dat: access denied to user " +
+              getpwuid(geteuid())->pw_name +
+              " (read-only, not a regular file, or not permitted) (DOS error 5)\n";
      }},
+    {"the interpreter fails and says why on standard error", [](fixture::Board&) {},
+     [](const TempDrive&) {}, 0,
+     [](const std::string&) {
+       return "fake: qzcomp is missing\ntallyup: the command interpreter COMSPEC=" +
+              fakeInterpreter() + " ended with status 5 after \"/C tallyup.bat > nul\"\n";
+     },
+     "FAKE_LOG=(log) FAKE_STATUS=5 'FAKE_STDERR=fake: qzcomp is missing'"},
 };
 
 struct Screen {
@@ -72,11 +86,17 @@ struct Screen {
 
 // Runs tallyup on a cleared pane, standard output on it too, with
 // `redirection` after its name; the screen once it has ended.
-Screen runInPane(const TempDrive& drive, const TempDrive& scratch, const std::string& redirection) {
+Screen runInPane(const TempDrive& drive, const TempDrive& scratch, const std::string& settings,
+                 const std::string& redirection) {
   const std::string status = scratch.at("status" + redirection.substr(0, 1));
-  TmuxPane pane("trap : INT\nclear\nenv -i TALLYUP_DRIVE=" + shellQuoted(drive.path()) + " " +
-                shellQuoted(tallyupBinary()) + " " + redirection + "\necho $? > " +
-                shellQuoted(status) + "\nexec sleep 600\n");
+  // Each run its own log for the fake, so that both are its first call.
+  std::string more = settings;
+  if (auto at = more.find("(log)"); at != std::string::npos) {
+    more.replace(at, 5, scratch.at("log" + redirection.substr(0, 1)));
+  }
+  TmuxPane pane("trap : INT\nclear\nenv -i " + quietInterpreterWords() + " " + more +
+                " TALLYUP_DRIVE=" + shellQuoted(drive.path()) + " " + shellQuoted(tallyupBinary()) +
+                " " + redirection + "\necho $? > " + shellQuoted(status) + "\nexec sleep 600\n");
   EXPECT_TRUE(TmuxPane::waitForFile(status, 60)) << "tallyup did not end";
   std::string code = readFile(status);
   return {code.empty() ? -1 : std::stoi(code), pane.cells(), pane.cursorColumn(), pane.cursorRow()};
@@ -98,7 +118,21 @@ bool sameCells(const std::vector<std::vector<PaneCell>>& a,
   return true;
 }
 
-TEST(DiagnosticsScreen, TheScreenIsTheSameAndOnlyARedirectedStandardErrorGetsTheLines) {
+// The rows a line takes on an 80-column pane (ASCII text).
+std::vector<std::string> wrapped(const std::string& lines) {
+  std::vector<std::string> rows;
+  std::size_t at = 0;
+  while (at < lines.size()) {
+    const std::size_t end = lines.find('\n', at);
+    const std::string line = lines.substr(at, end - at);
+    for (std::size_t from = 0; from < line.size(); from += 80)
+      rows.push_back(line.substr(from, 80));
+    at = end + 1;
+  }
+  return rows;
+}
+
+TEST(DiagnosticsScreen, TheLinesFollowTheRunsUnchangedScreenOnceItHasEnded) {
   for (const Case& c : kCases) {
     TempDrive drive, scratch;
     fixture::Board b = smallBoard();
@@ -106,20 +140,34 @@ TEST(DiagnosticsScreen, TheScreenIsTheSameAndOnlyARedirectedStandardErrorGetsThe
     fixture::writeBoard(drive.path(), b);
     c.afterwards(drive);
 
-    Screen onPane = runInPane(drive, scratch, "");
+    Screen onPane = runInPane(drive, scratch, c.settings, "");
     const std::string file = scratch.at("stderr");
-    Screen redirected = runInPane(drive, scratch, "2> " + shellQuoted(file));
+    Screen redirected = runInPane(drive, scratch, c.settings, "2> " + shellQuoted(file));
     EXPECT_EQ(onPane.exitCode, c.exitCode) << c.what;
     EXPECT_EQ(redirected.exitCode, c.exitCode) << c.what;
-    for (const auto& row : onPane.cells) {
-      std::string text;
-      for (const auto& cell : row) text += cell.glyph;
-      EXPECT_EQ(text.find("tallyup:"), std::string::npos) << c.what << ": " << text;
+    const std::string lines = c.lines(drive.path());
+    EXPECT_EQ(readFile(file), lines) << c.what;
+
+    // The run's screen ends with the cursor at the start of row `last`
+    // (from 0); the lines take the rows from there, the pane scrolling up
+    // when they pass its bottom.
+    ASSERT_EQ(redirected.column, 1) << c.what;
+    const int last = redirected.row - 1;
+    const std::vector<std::string> lineRows = wrapped(lines);
+    const int taken = static_cast<int>(lineRows.size());
+    const int scrolled = std::max(0, last + taken - 24);
+    ASSERT_EQ(onPane.cells.size(), redirected.cells.size()) << c.what;
+    for (int row = 0; row < last - scrolled; ++row) {
+      EXPECT_TRUE(sameCells({onPane.cells[row]}, {redirected.cells[row + scrolled]}))
+          << c.what << ": row " << row + 1;
     }
-    EXPECT_TRUE(sameCells(onPane.cells, redirected.cells)) << c.what;
-    EXPECT_EQ(onPane.column, redirected.column) << c.what;
-    EXPECT_EQ(onPane.row, redirected.row) << c.what;
-    EXPECT_EQ(readFile(file), c.lines(drive.path())) << c.what;
+    for (int i = 0; i < taken; ++i) {
+      std::string text;
+      for (const auto& cell : onPane.cells[last - scrolled + i]) text += cell.glyph;
+      EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), lineRows[i]) << c.what;
+    }
+    EXPECT_EQ(onPane.row, last - scrolled + taken + 1) << c.what;
+    EXPECT_EQ(onPane.column, 1) << c.what;
   }
 }
 

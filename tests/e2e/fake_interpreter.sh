@@ -20,6 +20,8 @@
 #   FAKE_OVERLAP_DIR    count the calls of any run inside at once: each call
 #                       stays 0.2 s and appends how many it saw to
 #                       $FAKE_OVERLAP_DIR/seen
+#   FAKE_STDERR         on the first call, write that line to standard error
+#   FAKE_STATUS         on the first call, end with that status
 log=${FAKE_LOG:?FAKE_LOG names the log}
 call=1
 if [ -f "$log" ]; then call=$(($(grep -c '^call ' "$log") + 1)); fi
@@ -31,7 +33,7 @@ if [ "$call" = 1 ] && [ -n "$FAKE_SLEEP" ]; then sleep "$FAKE_SLEEP"; fi
   for word in "$@"; do echo "arg [$word]"; done
   echo "cwd $(pwd -P)"
   echo "ignored $(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)"
-  echo "terminal $( (stty -a </dev/tty 2>/dev/null || echo none) | tr ' ;' '\n\n' | grep -x -e echo -e -echo -e none)"
+  echo "terminal $( (stty -a 2>/dev/null </dev/tty || echo none) 2>/dev/null | tr ' ;' '\n\n' | grep -x -e echo -e -echo -e none)"
   if [ -f tallyup.bat ]; then
     echo "bat $(od -An -tx1 -v tallyup.bat | tr -d ' \n')"
   else
@@ -72,7 +74,10 @@ if [ "$call" = 2 ] && [ -n "$FAKE_REMOVE_DIR" ]; then
   rmdir "$FAKE_REMOVE_DIR"
 fi
 
+if [ "$call" = 1 ] && [ -n "$FAKE_STDERR" ]; then echo "$FAKE_STDERR" >&2; fi
+
 if [ "$1" = /C ] && [ "$2" = del ]; then
   rm -f "$3"
 fi
+if [ "$call" = 1 ] && [ -n "$FAKE_STATUS" ]; then exit "$FAKE_STATUS"; fi
 exit 0

@@ -12,6 +12,7 @@
 
 #include "board/board_writer.h"
 #include "support/expected_bulletins.h"
+#include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/small_boards.h"
 #include "support/temp_drive.h"
@@ -46,7 +47,8 @@ TEST(HeldDrive, ALinkPointedElsewhereDuringTheUserScanChangesNothingForTheRun) {
       runTallyup({.drive = link,
                   .environment = {"LD_PRELOAD=" TALLYUP_PAUSE_IO, "PAUSE_IO_SUFFIX=/brixuser.dat",
                                   "PAUSE_IO_DIR=" + scratch.at("pause"),
-                                  "ASAN_OPTIONS=verify_asan_link_order=0"}});
+                                  "ASAN_OPTIONS=verify_asan_link_order=0",
+                                  "COMSPEC=" + fakeInterpreter(), "FAKE_LOG=/dev/null"}});
   retarget.join();
   ASSERT_TRUE(exists(scratch.at("pause/paused"))) << "the run never read its user file";
   ASSERT_EQ(std::filesystem::read_symlink(link), second);

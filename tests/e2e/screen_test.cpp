@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "support/fake_interpreter.h"
 #include "support/finished_screen.h"
 #include "support/run_tallyup.h"
 #include "support/small_boards.h"
@@ -31,10 +32,10 @@ std::string paneScript(const std::string& drive, const std::string& scratch) {
          "i=0; while [ $i -lt 30 ]; do echo \"shell output line $i that the banner clears\"; "
          "i=$((i+1)); done\n"
          "env -i " +
-         std::string(testing_support::kTodaysTerminal) + " TALLYUP_DRIVE=" + shellQuoted(drive) +
-         " " + shellQuoted(testing_support::tallyupBinary()) + " > " +
-         shellQuoted(scratch + "/stdout") + "\n" + "echo $? > " + shellQuoted(scratch + "/status") +
-         "\nexec sleep 600\n";
+         std::string(testing_support::kTodaysTerminal) + " " +
+         testing_support::quietInterpreterWords() + " TALLYUP_DRIVE=" + shellQuoted(drive) + " " +
+         shellQuoted(testing_support::tallyupBinary()) + " > " + shellQuoted(scratch + "/stdout") +
+         "\n" + "echo $? > " + shellQuoted(scratch + "/status") + "\nexec sleep 600\n";
 }
 
 int exitStatus(const std::string& scratch) {
@@ -158,9 +159,15 @@ TEST(Screen, MissingAreaListInATerminal) {
   EXPECT_EQ(rows[12], "\\VANDOR\\BRIXDATA\\FILEBASE.DAT not found.");
   EXPECT_EQ(rows[13], "");
   EXPECT_EQ(rows[14], "Halting program... returning to DOS.");
-  for (std::size_t row = 15; row < 25; ++row) EXPECT_EQ(rows[row], "") << row + 1;
+  // Where the run left the cursor, once the terminal is given back: the
+  // failure's line, wrapped at the pane's width.
+  const std::string line = "tallyup: cannot open the area list " + drive.path() +
+                           "/vandor/brixdata/filebase.dat: no such file (DOS error 2)";
+  std::string below;
+  for (std::size_t row = 15; row < 25; ++row) below += rows[row];
+  EXPECT_EQ(below, line);
   EXPECT_EQ(pane.cursorColumn(), 1);
-  EXPECT_EQ(pane.cursorRow(), 16);
+  EXPECT_EQ(pane.cursorRow(), 16 + static_cast<int>((line.size() + 79) / 80));
   auto cells = pane.cells();
   ASSERT_GE(cells.size(), 15u);
   ASSERT_FALSE(cells[14].empty());
@@ -220,10 +227,10 @@ TEST(Screen, AFailedRunReportsAtTheCursorAndShowsNoPhaseText) {
   fixture::writeBoard(drive.path(), b);
 
   // Standard output is the terminal here, so the report lands on the screen.
-  TmuxPane pane("trap : INT\nclear\nenv -i " + std::string(testing_support::kTodaysTerminal) +
-                " TALLYUP_DRIVE=" + shellQuoted(drive.path()) + " " +
-                shellQuoted(testing_support::tallyupBinary()) + "\necho $? > " +
-                shellQuoted(scratch.path() + "/status") + "\nexec sleep 600\n");
+  TmuxPane pane("trap : INT\nclear\nenv -i " + std::string(testing_support::kTodaysTerminal) + " " +
+                testing_support::quietInterpreterWords() + " TALLYUP_DRIVE=" +
+                shellQuoted(drive.path()) + " " + shellQuoted(testing_support::tallyupBinary()) +
+                "\necho $? > " + shellQuoted(scratch.path() + "/status") + "\nexec sleep 600\n");
   ASSERT_EQ(exitStatus(scratch.path()), 3);
   auto rows = pane.rows();
   ASSERT_GE(rows.size(), 25u);
@@ -232,8 +239,14 @@ TEST(Screen, AFailedRunReportsAtTheCursorAndShowsNoPhaseText) {
   EXPECT_EQ(rows[14], "   Searching User # 2");
   // The console left its cursor at column 1 of row 16: the report starts there.
   EXPECT_EQ(rows[15], "Runtime error 003 at 0031:0001.");
-  for (std::size_t row = 16; row < 25; ++row) EXPECT_EQ(rows[row], "") << "row " << row + 1;
-  EXPECT_EQ(pane.cursorRow(), 17);
+  // Below the report, once the terminal is given back: the failure's line,
+  // wrapped at the pane's width.
+  std::string below;
+  for (std::size_t row = 16; row < 25; ++row) below += rows[row];
+  const std::string line = "tallyup: cannot create " + drive.path() +
+                           "/vandor/english/graphics/tallyup.ans: no such folder (DOS error 3)";
+  EXPECT_EQ(below, line);
+  EXPECT_EQ(pane.cursorRow(), 17 + static_cast<int>((line.size() + 79) / 80));
   EXPECT_EQ(pane.cursorColumn(), 1);
 }
 

@@ -17,6 +17,7 @@
 #include "board/board_writer.h"
 #include "support/child_process.h"
 #include "support/expected_bulletins.h"
+#include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/temp_drive.h"
 #include "support/tmux_pane.h"
@@ -77,7 +78,8 @@ TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
         runTallyup({.drive = drive,
                     .environment = {"LD_PRELOAD=" TALLYUP_PAUSE_IO, "PAUSE_IO_SUFFIX=/One.mdb",
                                     "PAUSE_IO_DIR=" + scratch.at("pause"),
-                                    "ASAN_OPTIONS=verify_asan_link_order=0"}});
+                                    "ASAN_OPTIONS=verify_asan_link_order=0",
+                                    "COMSPEC=" + fakeInterpreter(), "FAKE_LOG=/dev/null"}});
     mover.join();
     std::ofstream(scratch.at("exit")) << run.exitCode;
     std::ofstream(scratch.at("stderr")) << run.standardError;

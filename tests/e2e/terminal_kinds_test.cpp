@@ -12,6 +12,7 @@
 
 #include "board/board_writer.h"
 #include "support/cp437_text.h"
+#include "support/fake_interpreter.h"
 #include "support/finished_screen.h"
 #include "support/run_tallyup.h"
 #include "support/small_boards.h"
@@ -43,7 +44,8 @@ struct PaneRun {
 std::string paneScript(const std::string& environment, const std::string& drive,
                        const TempDrive& scratch) {
   return "while [ ! -e " + shellQuoted(scratch.at("go")) + " ]; do sleep 0.02; done\n" + "env -i " +
-         environment + " TALLYUP_DRIVE=" + shellQuoted(drive) + " " +
+         environment + " " + testing_support::quietInterpreterWords() +
+         " TALLYUP_DRIVE=" + shellQuoted(drive) + " " +
          shellQuoted(testing_support::tallyupBinary()) + " > " + shellQuoted(scratch.at("stdout")) +
          "\necho $? > " + shellQuoted(scratch.at("status")) + "\nexec sleep 600\n";
 }
@@ -181,8 +183,12 @@ TEST(TerminalKinds, WithoutCursorAddressingAMissingAreaListShowsTheBannerTheTone
   EXPECT_EQ(run.status, 1);
   std::string expected;
   for (std::size_t row = 0; row < 12; ++row) expected += referenceRows()[row] + "\n";
+  // The failure's line comes after the run's last screen, once the terminal
+  // is given back.
   expected +=
-      "\a\\VANDOR\\BRIXDATA\\FILEBASE.DAT not found.\n\nHalting program... returning to DOS.\n";
+      "\a\\VANDOR\\BRIXDATA\\FILEBASE.DAT not found.\n\nHalting program... returning to DOS.\n"
+      "tallyup: cannot open the area list " +
+      drive.path() + "/vandor/brixdata/filebase.dat: no such file (DOS error 2)\n";
   EXPECT_EQ(withLineFeedsOnly(run.bytes), expected);
 }
 

@@ -16,6 +16,7 @@
 
 #include "board/board_writer.h"
 #include "support/cp437_text.h"
+#include "support/fake_interpreter.h"
 #include "support/kill_at_write.h"
 #include "support/png_pixels.h"
 #include "support/run_tallyup.h"
@@ -53,8 +54,10 @@ std::string graphicsFile(const TempDrive& drive, const std::string& name) {
 }
 
 RunOptions withWebFolder(const TempDrive& drive, const std::string& folder) {
-  return {.drive = drive.path(),
-          .environment = {"COMSPEC=/bin/true", "TALLYUP_WEB_FOLDER=" + folder}};
+  // An interpreter that completes the compile step, which so says nothing.
+  std::vector<std::string> environment = quietInterpreter();
+  environment.push_back("TALLYUP_WEB_FOLDER=" + folder);
+  return {.drive = drive.path(), .environment = environment};
 }
 
 // The plain bulletin's rows as an 80-column screen shows them: in UTF-8, a
@@ -278,7 +281,7 @@ TEST(WebPage, BulletinsExitAndOutputAreTheSameWithAndWithoutIt) {
   for (const BoardCase& c : kBoards) {
     TempDrive drive, web;
     c.write(drive.path());
-    auto without = runTallyup({.drive = drive.path(), .environment = {"COMSPEC=/bin/true"}});
+    auto without = runTallyup({.drive = drive.path(), .environment = quietInterpreter()});
     ASSERT_EQ(without.exitCode, 0) << c.what;
     const auto bulletins = snapshotFiles(drive.at("vandor/english/graphics"));
     EXPECT_TRUE(namesIn(web.path()).empty()) << c.what << ": a web file without the setting";

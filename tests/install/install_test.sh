@@ -26,7 +26,8 @@ share/man/man1/tallyup.1.gz"
 # Runs the tallyup at $1 on a fresh sample board in $2 as cron would (no
 # terminal, a bare environment), with the bridge at $3 as COMSPEC; checks it
 # ended well, said only that it skipped the sample board's one area without a
-# file list, and that the compile step's batch file is gone.
+# file list and that DOS found no compiler (the sample board has none), and
+# that the compile step's batch file is gone.
 run_sample_board() {
   local program=$1 drive=$2 bridge=$3
   "$build/make_sample_board" "$drive" >/dev/null
@@ -35,7 +36,10 @@ run_sample_board() {
     setsid -w "$program" >"$drive.out" 2>&1 </dev/null || status=$?
   [ "$status" = 0 ] || fail "$program ended with $status: $(cat "$drive.out")"
   local skipped="tallyup: warning: skipped the file list $drive/vandor/files/sysop.mdb: no such file (DOS error 2)"
-  [ "$(cat "$drive.out")" = "$skipped" ] || fail "$program wrote: $(cat "$drive.out")"
+  local no_compiler="tallyup-dosbox: DOS could not run the command \"qzcomp\" of \"tallyup.bat > nul\" in C:\\VANDOR\\QZDRAW: it answered \"Illegal command: qzcomp.\" (not there, or not on the PATH your TALLYUP_DOSBOX_CONF sets)
+tallyup: the command interpreter COMSPEC=$bridge ended with status 5 after \"/C tallyup.bat > nul\""
+  [ "$(cat "$drive.out")" = "$skipped
+$no_compiler" ] || fail "$program wrote: $(cat "$drive.out")"
   [ ! -e "$drive/vandor/qzdraw/tallyup.bat" ] || fail "$program left the batch file"
   for bulletin in tallyup.ans tallyup.asc tallyup.tqz; do
     cmp -s "$drive/vandor/english/graphics/$bulletin" "$work/reference/vandor/english/graphics/$bulletin" ||
@@ -66,6 +70,8 @@ grep -qx "Environment=COMSPEC=$work/prefix/bin/tallyup-dosbox" "$unit" ||
   fail "the service names another bridge"
 grep -qx "COMSPEC=$work/prefix/bin/tallyup-dosbox" "$work/prefix/share/doc/tallyup/examples/board.conf" ||
   fail "the example settings name another bridge"
+grep -qx "TALLYUP_STRICT=1" "$work/prefix/share/doc/tallyup/examples/board.conf" ||
+  fail "the example settings let a compile step that did not complete pass as a success"
 zcat "$work/prefix/share/man/man1/tallyup.1.gz" | grep -q "$work/prefix/share/doc/tallyup/examples" ||
   fail "tallyup(1) does not name the installed examples"
 [ "$("$work/prefix/bin/tallyup-dosbox" --version)" = "tallyup-dosbox $(sed -n \

@@ -182,6 +182,7 @@ if [ -z "$unit_write_execute" ]; then
   # (tallyup goes on as ever when its interpreter fails; the bridge says so.)
   [ -s "$work/out" ] && [ ! -e "$work/drive/QZTAIL.TXT" ] &&
     ! grep -vqx -e 'tallyup-dosbox: DOSBox ended before "tallyup.bat > nul" returned' \
+      -e 'tallyup: the command interpreter COMSPEC=/mnt/package/usr/bin/tallyup-dosbox ended with status 1 after "/C tallyup.bat > nul"' \
       -e "$skipped" "$work/out" ||
     fail "DOSBox's dynamic core ran with writable executable memory refused" \
       "(status $(cat "$work/status"): $(cat "$work/out")): MemoryDenyWriteExecute=yes may go back"

@@ -8,6 +8,14 @@ std::string fakeInterpreter() {
   return std::string(TALLYUP_SOURCE_DIR) + "/tests/e2e/fake_interpreter.sh";
 }
 
+std::vector<std::string> quietInterpreter() {
+  return {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=/dev/null"};
+}
+
+std::string quietInterpreterWords() {
+  return "COMSPEC='" + fakeInterpreter() + "' FAKE_LOG=/dev/null";
+}
+
 std::vector<InterpreterCall> readInterpreterLog(const std::string& logPath) {
   std::vector<InterpreterCall> calls;
   std::ifstream in(logPath);

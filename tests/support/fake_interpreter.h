@@ -10,6 +10,13 @@ namespace testing_support {
 /// The fake interpreter's path.
 std::string fakeInterpreter();
 
+/// The environment entries of a compile step that completes and says
+/// nothing: the fake, logging nowhere.
+std::vector<std::string> quietInterpreter();
+
+/// The same as words for `env -i` in a pane script, quoted.
+std::string quietInterpreterWords();
+
 /// One call as the fake logged it.
 struct InterpreterCall {
   std::vector<std::string> arguments;     ///< after the program path

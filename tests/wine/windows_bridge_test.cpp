@@ -299,7 +299,9 @@ TEST_F(WindowsBridge, WhereDosboxIsFound) {
        {},
        false,
        1,
-       "tallyup-dosbox: DOSBox.exe cannot be started to run \"qzcomp x\"\r\n"},
+       "tallyup-dosbox: DOSBox cannot be started to run \"qzcomp x\": DOSBox.exe is not beside "
+       "tallyup-dosbox.exe, on PATH or in a DOSBox folder of the program folders (Windows error "
+       "2): install DOSBox for Windows, or name DOSBox.exe in TALLYUP_DOSBOX_PROGRAM\r\n"},
       {"the setting",
        {std::string("TALLYUP_DOSBOX_PROGRAM=") + WinePrefix::dosboxPath()},
        false,
@@ -309,7 +311,8 @@ TEST_F(WindowsBridge, WhereDosboxIsFound) {
        {"TALLYUP_DOSBOX_PROGRAM=C:\\nothere\\DOSBox.exe"},
        true,
        1,
-       "tallyup-dosbox: C:\\nothere\\DOSBox.exe cannot be started to run \"qzcomp x\"\r\n"},
+       "tallyup-dosbox: DOSBox cannot be started to run \"qzcomp x\": "
+       "TALLYUP_DOSBOX_PROGRAM=C:\\nothere\\DOSBox.exe (Windows error 3)\r\n"},
       // Wine takes WINEPATH as the start of the Windows PATH.
       {"on PATH", {"WINEPATH=C:\\tallyup"}, false, 0, ""},
       {"the program folders", {}, true, 0, ""},

@@ -369,13 +369,18 @@ TEST(WindowsWeb, WritesThePageAloneAndSaysSoOnce) {
                       {"TALLYUP_DRIVE=T:\\BBS\\DRIVE_C", "TALLYUP_WEB_FOLDER=T:\\BBS\\www"});
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
-  // tallyup's one line; wine's cmd.exe adds its own for the missing compiler.
+  // tallyup's one line for the page; wine's cmd.exe adds its own for the
+  // missing compiler, and tallyup the status cmd.exe ended with, last.
   const std::string line =
       "tallyup: tallyup.png not written in T:\\BBS\\www: this build draws no pictures "
       "(built without libansilove); the page is written alone\n";
-  EXPECT_EQ(result.standardError.find("tallyup: "), 0u) << result.standardError;
-  EXPECT_EQ(result.standardError.rfind("tallyup: "), 0u) << result.standardError;
+  const std::string status =
+      "tallyup: the command interpreter COMSPEC=C:\\windows\\system32\\cmd.exe ended with "
+      "status 9009 after \"/C tallyup.bat > nul\"\n";
   EXPECT_EQ(result.standardError.substr(0, line.size()), line);
+  EXPECT_EQ(result.standardError.find("tallyup: ", 1), result.standardError.size() - status.size())
+      << result.standardError;
+  EXPECT_EQ(result.standardError.substr(result.standardError.size() - status.size()), status);
   EXPECT_EQ(testing_support::namesIn(web), (std::set<std::string>{"tallyup.html"}));
 
   TempDrive linuxDrive, linuxWeb;

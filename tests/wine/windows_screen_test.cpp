@@ -114,8 +114,13 @@ TEST(WindowsScreen, NormalRunOnTheConsoleKeepsTheBackgroundFoundAtStart) {
     EXPECT_EQ(rows[row], expected[row - 9]) << "row " << row + 1;
   }
 
+  // Wine's cmd.exe finds no qzcomp and ends with 9009: once the console is
+  // given back, the line says so below the run's last screen.
+  EXPECT_EQ(rows[21] + " " + rows[22],
+            "tallyup: the command interpreter COMSPEC=C:\\windows\\system32\\cmd.exe ended with "
+            "status 9009 after \"/C tallyup.bat > nul\"");
   EXPECT_EQ(pane.cursorColumn(), 1);
-  EXPECT_EQ(pane.cursorRow(), 22);
+  EXPECT_EQ(pane.cursorRow(), 24);
 
   // Every cell keeps the blue background found under the cursor at start,
   // the blanks that clearScreen left included. (A blank's foreground is not

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "dosbox_bridge/host_text.h"
+#include "platform/platform.h"
 #include "platform/posix/bounded_write.h"
 #include "platform/posix/drive_setting.h"
 #include "platform/posix/write_all.h"
@@ -45,6 +46,73 @@ bool isPathSeparator(char c) { return c == '/'; }
 std::string dosboxProgram(const std::string& setting) {
   return setting.empty() ? "dosbox" : setting;
 }
+
+const int kProgramNotFound = ENOENT;
+
+namespace {
+
+// The folders execvp looks in: each of PATH, an empty one the current folder.
+std::vector<std::string> pathFolders() {
+  const char* path = std::getenv("PATH");
+  const std::string folders = path != nullptr ? path : "";
+  std::vector<std::string> found;
+  if (folders.empty()) return found;
+  for (std::size_t at = 0; at <= folders.size();) {
+    std::size_t end = folders.find(':', at);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = folders.substr(at, end - at);
+    found.push_back(folder.empty() ? "." : folder);
+    at = end + 1;
+  }
+  return found;
+}
+
+}  // namespace
+
+std::string dosboxFound(const std::string& setting) {
+  const std::string program = dosboxProgram(setting);
+  if (program.find('/') != std::string::npos) {
+    return access(program.c_str(), X_OK) == 0 ? program : "";
+  }
+  for (const std::string& folder : pathFolders()) {
+    const std::string candidate = folder + "/" + program;
+    struct stat status;
+    if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
+std::string dosboxNotStartedReason(const std::string& setting, int error) {
+  const std::string program = dosboxProgram(setting);
+  const std::string named = setting.empty() ? "dosbox" : "TALLYUP_DOSBOX_PROGRAM=" + setting;
+  if (error != ENOENT || program.find('/') != std::string::npos) {
+    return named + ": " + std::strerror(error);
+  }
+  std::string places;
+  for (const std::string& folder : pathFolders()) places += (places.empty() ? "" : ", ") + folder;
+  if (places.empty()) places = "(PATH is empty)";
+  std::string reason = program + " is not in " + places + " (the folders of PATH)";
+  if (setting.empty()) {
+    reason += ": install the Debian package dosbox, or name DOSBox in TALLYUP_DOSBOX_PROGRAM";
+  }
+  return reason;
+}
+
+bool namesSameFolder(const std::string& written, const std::string& folder) {
+  std::string path = written;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && !path.empty() && path[0] == '~' && (path.size() == 1 || path[1] == '/')) {
+    path = home + path.substr(1);
+  }
+  struct stat one, other;
+  return stat(path.c_str(), &one) == 0 && stat(folder.c_str(), &other) == 0 &&
+         S_ISDIR(one.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+bool standardErrorIsJournal() { return platform::standardErrorIsJournal(); }
 
 bool readWholeFile(const std::string& path, std::string* contents) {
   int file = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);

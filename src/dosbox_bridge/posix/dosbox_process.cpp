@@ -130,13 +130,14 @@ void holdSignals() {
 DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::string& workFolder,
                         int logDescriptor, double timeoutSeconds) {
   int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return {DosboxEnd::kNotStarted};
+  if (pipe2(report, O_CLOEXEC) != 0) return {DosboxEnd::kNotStarted, 0, errno};
   pid_t bridge = getpid();
   pid_t child = fork();
   if (child < 0) {
+    const int forkError = errno;
     close(report[0]);
     close(report[1]);
-    return {DosboxEnd::kNotStarted};
+    return {DosboxEnd::kNotStarted, 0, forkError};
   }
   if (child == 0) startChild(arguments, workFolder, logDescriptor, report[1], bridge);
   close(report[1]);
@@ -147,7 +148,7 @@ DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::st
   close(report[0]);
   if (got > 0) {
     reap(child);
-    return {DosboxEnd::kNotStarted};
+    return {DosboxEnd::kNotStarted, 0, error};
   }
 
   double deadline = now() + timeoutSeconds;

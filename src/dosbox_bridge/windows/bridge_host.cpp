@@ -150,6 +150,43 @@ std::string dosboxProgram(const std::string& setting) {
   return installed.empty() ? "DOSBox.exe" : narrow(installed);
 }
 
+const int kProgramNotFound = ERROR_FILE_NOT_FOUND;
+
+std::string dosboxFound(const std::string& setting) {
+  const std::string program = dosboxProgram(setting);
+  return isFile(wide(program)) ? program : "";
+}
+
+std::string dosboxNotStartedReason(const std::string& setting, int error) {
+  if (!setting.empty()) {
+    return "TALLYUP_DOSBOX_PROGRAM=" + setting + " (Windows error " + std::to_string(error) + ")";
+  }
+  return "DOSBox.exe is not beside tallyup-dosbox.exe, on PATH or in a DOSBox folder of the "
+         "program folders (Windows error " +
+         std::to_string(error) +
+         "): install DOSBox for Windows, or name DOSBox.exe in TALLYUP_DOSBOX_PROGRAM";
+}
+
+// Two names of one folder have the same volume and file index.
+bool namesSameFolder(const std::string& written, const std::string& folder) {
+  auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION* info) {
+    HANDLE handle =
+        CreateFileW(wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(handle, info) != 0;
+    CloseHandle(handle);
+    return known && (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  };
+  BY_HANDLE_FILE_INFORMATION one, other;
+  return identity(written, &one) && identity(folder, &other) &&
+         one.dwVolumeSerialNumber == other.dwVolumeSerialNumber &&
+         one.nFileIndexHigh == other.nFileIndexHigh && one.nFileIndexLow == other.nFileIndexLow;
+}
+
+// The journal is systemd's; a Windows host has none.
+bool standardErrorIsJournal() { return false; }
+
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents) {
   const std::wstring name = wide(path);
   // Opening a pipe or a device does not wait; only a read from one could,

@@ -152,7 +152,9 @@ int takePendingSignal() {
 DosboxOutcome runDosbox(const std::vector<std::string>& arguments, const std::string& workFolder,
                         int logDescriptor, double timeoutSeconds) {
   Started started;
-  if (!start(arguments, workFolder, logDescriptor, &started)) return {DosboxEnd::kNotStarted};
+  if (!start(arguments, workFolder, logDescriptor, &started)) {
+    return {DosboxEnd::kNotStarted, 0, static_cast<int>(GetLastError())};
+  }
   HANDLE process = started.process.hProcess;
   CloseHandle(started.process.hThread);
 

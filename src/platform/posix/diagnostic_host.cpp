@@ -1,12 +1,15 @@
 // What the lines for standard error need of the host: whether standard error
-// is the terminal the screen is drawn on, the write itself, a DOS path as the
-// host names it (and the twins it meets), and whether TALLYUP_DRIVE names a
-// folder.
+// is the terminal the screen is drawn on or the journal, the write itself, a
+// DOS path as the host names it (and the twins it meets), whether
+// TALLYUP_DRIVE names a folder, and who the run is and where on the way to a
+// file it may not go.
+#include <pwd.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,6 +62,19 @@ bool standardErrorIsScreen() {
   return session != -1 && session == getsid(0);
 }
 
+bool standardErrorIsJournal() {
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  unsigned long long device = 0;
+  unsigned long long inode = 0;
+  char rest = 0;
+  if (stream == nullptr || std::sscanf(stream, "%llu:%llu%c", &device, &inode, &rest) != 2) {
+    return false;
+  }
+  struct stat status;
+  return fstat(2, &status) == 0 && static_cast<unsigned long long>(status.st_dev) == device &&
+         static_cast<unsigned long long>(status.st_ino) == inode;
+}
+
 // A reader that takes no more (a full pipe, a stopped one) costs the line,
 // never the run.
 void writeStandardError(const void* bytes, std::size_t count) {
@@ -96,5 +112,38 @@ DriveFolder checkDriveFolder(const char** setting, char* absolute) {
     return errno == ENOTDIR ? DriveFolder::kNotAFolder : DriveFolder::kMissing;
   return S_ISDIR(info.st_mode) ? DriveFolder::kFolder : DriveFolder::kNotAFolder;
 }
+
+bool findDeniedFolder(const char* dosPath, char* hostFolder) {
+  describeHostPath(dosPath, hostFolder);
+  // Each folder from the root down: the first one that is there but may not
+  // be searched is the one the path cannot pass.
+  const std::size_t length = std::strlen(hostFolder);
+  for (std::size_t at = 1; at <= length; ++at) {
+    const char c = hostFolder[at];
+    if (c != '/' && c != '\0') continue;
+    hostFolder[at] = '\0';
+    struct stat info;
+    if (stat(hostFolder, &info) == 0 && S_ISDIR(info.st_mode) && access(hostFolder, X_OK) != 0 &&
+        errno == EACCES) {
+      return true;
+    }
+    hostFolder[at] = c;
+  }
+  hostFolder[0] = '\0';
+  return false;
+}
+
+const char* runUserName() {
+  static char name[64];
+  const passwd* user = getpwuid(geteuid());
+  if (user != nullptr && std::strlen(user->pw_name) < sizeof name) {
+    std::strcpy(name, user->pw_name);
+  } else {
+    std::snprintf(name, sizeof name, "uid %lu", static_cast<unsigned long>(geteuid()));
+  }
+  return name;
+}
+
+const char* unsetDriveMeaning() { return "DOS paths start at /"; }
 
 }  // namespace platform

@@ -34,6 +34,21 @@ bool standardErrorIsScreen() {
   return error != nullptr && error != INVALID_HANDLE_VALUE && GetConsoleMode(error, &mode) != 0;
 }
 
+// Windows tells a denied folder as a denied file: nothing more to find.
+bool findDeniedFolder(const char*, char* hostFolder) {
+  hostFolder[0] = '\0';
+  return false;
+}
+
+// The lines on Windows name no user: a refusal there is the file's own.
+const char* runUserName() { return ""; }
+
+// Unset is the usual on Windows (the current drive), so no line blames it.
+const char* unsetDriveMeaning() { return ""; }
+
+// The journal is systemd's; a Windows host has none.
+bool standardErrorIsJournal() { return false; }
+
 void writeStandardError(const void* bytes, std::size_t count) {
   writeAll(GetStdHandle(STD_ERROR_HANDLE), bytes, count);
 }

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/windows/drive_path.h"
 #include "platform/windows/windows_errors.h"
+#include "platform/windows/windows_text.h"
 
 namespace platform {
 namespace {
@@ -45,6 +46,44 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   *handle = reinterpret_cast<Handle>(file);
   positioned = {*handle, 0};  // a file opens at its start
   return kDosOk;
+}
+
+std::uint16_t openForReading(const char* dosPath, Handle* handle) {
+  static wchar_t widePath[kHostPathRoom];
+  *handle = kNoHandle;
+  if (!dosPathToHost(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
+  HANDLE file = CreateFileW(widePath, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return lastDosError(Transfer::kNone);
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return kDosAccessDenied;
+  }
+  *handle = reinterpret_cast<Handle>(file);
+  positioned = {*handle, 0};
+  return 0;
+}
+
+// Windows says more of a write's fate by its attributes than by a probe: a
+// read-only file is refused, a folder that is there is taken as writable.
+std::uint16_t checkWriteAccess(const char* dosPath, bool folder) {
+  static wchar_t widePath[kHostPathRoom];
+  if (!dosPathToHost(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
+  DWORD attributes = GetFileAttributesW(widePath);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return lastDosError(Transfer::kNone);
+  const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (isFolder != folder) return folder ? kDosPathNotFound : kDosAccessDenied;
+  if (!folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return kDosAccessDenied;
+  return 0;
+}
+
+const char* checkProgram(const char* path) {
+  static wchar_t widePath[kHostPathRoom];
+  if (!utf8ToWide(path, widePath, kHostPathRoom)) return "a path this host cannot take";
+  DWORD attributes = GetFileAttributesW(widePath);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return "no such file";
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return "a folder, not a program";
+  return nullptr;
 }
 
 std::uint16_t fileLength(Handle handle, std::int64_t* length) {

@@ -49,10 +49,47 @@ bool buildCommandLine(const wchar_t* program, const char* commandTail) {
 
 }  // namespace
 
-void runInterpreter(const char* programPath, const char* commandTail) {
+namespace {
+
+// Why a program could not be started, in the words of the lines.
+const char* startFailure(DWORD error) {
+  static char other[48];
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      return "no such file";
+    case ERROR_PATH_NOT_FOUND:
+      return "no such folder on the way";
+    case ERROR_ACCESS_DENIED:
+      return "not permitted";
+    case ERROR_BAD_EXE_FORMAT:
+      return "not a program this host can start";
+    default: {
+      const char kHead[] = "Windows error ";
+      std::memcpy(other, kHead, sizeof kHead - 1);
+      char digits[12];
+      int count = 0;
+      do {
+        digits[count++] = static_cast<char>('0' + error % 10);
+        error /= 10;
+      } while (error > 0);
+      std::size_t at = sizeof kHead - 1;
+      while (count > 0) other[at++] = digits[--count];
+      other[at] = '\0';
+      return other;
+    }
+  }
+}
+
+}  // namespace
+
+InterpreterOutcome runInterpreter(const char* programPath, const char* commandTail, char*,
+                                  std::size_t) {
+  InterpreterOutcome outcome;
   if (programPath[0] == '\0' || !utf8ToWide(programPath, programWide, kHostPathRoom) ||
       !buildCommandLine(programWide, commandTail)) {
-    return;
+    outcome.end = InterpreterEnd::kNotStarted;
+    outcome.reason = "a path this host cannot take";
+    return outcome;
   }
   // The interpreter runs in "\vandor\qzdraw", where a relative TALLYUP_DRIVE
   // would name another folder: it gets the drive folder's absolute path.
@@ -67,10 +104,23 @@ void runInterpreter(const char* programPath, const char* commandTail) {
   if (CreateProcessW(programWide, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                      &startup, &child)) {
     WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD code = 0;
+    if (GetExitCodeProcess(child.hProcess, &code)) outcome.status = static_cast<int>(code);
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
+  } else {
+    outcome.end = InterpreterEnd::kNotStarted;
+    outcome.reason = startFailure(GetLastError());
   }
   returnFromInterpreter();
+  return outcome;
+}
+
+bool dosFileExists(const char* dosPath) {
+  static wchar_t wide[kHostPathRoom];
+  if (!dosPathToHost(dosPath, wide, kHostPathRoom)) return false;
+  DWORD attributes = GetFileAttributesW(wide);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace platform
