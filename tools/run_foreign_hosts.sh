@@ -28,7 +28,7 @@ for host in "${hosts[@]}"; do
   echo "== build-$name (tallyup for $triple)"
   cmake -S . -B "build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYUP_TESTS=OFF \
     --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="cmake/linux-$name.cmake" >/dev/null
-  cmake --build "build-$name" --target tallyup
+  cmake --build "build-$name" --target tallyup -j "${TALLYUP_TEST_JOBS:-$(nproc)}"
 done
 
 pids=()

@@ -50,7 +50,10 @@ char letterNamed(const std::string& word) {
   return ::text::isAsciiLetter(c) ? c : 0;
 }
 
-StartLineVerdict dropped(const char* reason) { return {false, reason, {}}; }
+// Kept out of line, so that each reason is one string in the program: copied
+// inline, a reason is stored in overlapping pieces, which checkers of the
+// binary's strings read as misspelt words ("it unmounts or mor moves").
+[[gnu::noinline]] StartLineVerdict dropped(const char* reason) { return {false, reason, {}}; }
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "board/board_writer.h"
+#include "support/board_locks.h"
 #include "support/child_process.h"
 #include "support/run_tallyup.h"
 #include "support/small_boards.h"
@@ -126,6 +127,8 @@ TEST(BulletinFailures, AFullDiskKeepsTheEarlierBulletinAndLeavesNoTemporary) {
     writeText(results.at("exit"), std::to_string(run.exitCode));
     writeText(results.at("stdout"), run.standardOutput);
     std::filesystem::copy(graphics, results.at("graphics"));
+    // The tiny file system goes with this namespace; its lock file goes first.
+    testing_support::removeBoardLocks(graphics);
     _exit(0);
   });
   if (child.exitCode == 77)

@@ -15,9 +15,11 @@
 #include <thread>
 
 #include "board/board_writer.h"
+#include "support/board_locks.h"
 #include "support/child_process.h"
 #include "support/expected_bulletins.h"
 #include "support/run_tallyup.h"
+#include "support/staged_folder.h"
 #include "support/temp_drive.h"
 #include "support/tmux_pane.h"
 
@@ -39,6 +41,7 @@ TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
   TempDrive scratch;
   const std::string image = scratch.at("disk.img"), drive = scratch.at("drive");
   std::filesystem::create_directory(drive);
+  const std::string shim = preloadable(TALLYUP_PAUSE_IO);
   auto child = runInChild([&] {
     // A file system of its own, with inodes too small for finer times.
     std::string why;
@@ -73,16 +76,17 @@ TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
       std::filesystem::rename(drive + "/vandor/outside/Two.mdb", files + "Two.mdb");
       std::ofstream(scratch.at("pause/go")) << "go";
     });
-    auto run =
-        runTallyup({.drive = drive,
-                    .environment = {"LD_PRELOAD=" TALLYUP_PAUSE_IO, "PAUSE_IO_SUFFIX=/One.mdb",
-                                    "PAUSE_IO_DIR=" + scratch.at("pause"),
-                                    "ASAN_OPTIONS=verify_asan_link_order=0"}});
+    auto run = runTallyup({.drive = drive,
+                           .environment = {"LD_PRELOAD=" + shim, "PAUSE_IO_SUFFIX=/One.mdb",
+                                           "PAUSE_IO_DIR=" + scratch.at("pause"),
+                                           "ASAN_OPTIONS=verify_asan_link_order=0"}});
     mover.join();
     std::ofstream(scratch.at("exit")) << run.exitCode;
     std::ofstream(scratch.at("stderr")) << run.standardError;
     std::ofstream(scratch.at("ascii"), std::ios::binary)
         << readFile(drive + "/vandor/english/graphics/tallyup.asc");
+    // The image's folders are gone with this namespace; their lock files go first.
+    removeBoardLocks(drive);
     _exit(0);
   });
   if (child.exitCode == 77) GTEST_SKIP() << child.standardOutput;

@@ -8,7 +8,8 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# (The lock files that the runs left for its boards go with them.)
+trap '"$build/remove_board_locks" "$work"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 expected_files="bin/tallyup

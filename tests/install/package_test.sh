@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package (cpack -G DEB) as Debian's tools see it, without
-# touching this machine's own package database: lintian finds no error and
-# no warning at its most demanding; it holds exactly the programs, their
+# touching this machine's own package database: lintian finds no tag at all
+# at its most demanding; it holds exactly the programs, their
 # manual pages, the units, the copyright file, the changelog and the
 # examples, at the version the programs give; its programs run the sample
 # board as cron would (the compile step through DOSBox included); dpkg
@@ -13,7 +13,8 @@ build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/install/package_root.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# (The lock files that the runs left for its boards go with them.)
+trap '"$build/remove_board_locks" "$work"; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v lintian >/dev/null || fail "lintian is missing (tools/install_needs.sh tests)"
 
@@ -43,11 +44,13 @@ grep -qx 'License: MIT' "$root/usr/share/doc/tallyup/copyright" || fail "no MIT 
 echo "== lintian -EvIL +pedantic"
 status=0
 # (lintian leaves a cache file in its TMPDIR: the work folder takes it.)
-TMPDIR="$work" lintian -EvIL +pedantic --fail-on error,warning "$deb" >"$work/lintian" 2>&1 ||
-  status=$?
-[ "$status" = 0 ] && ! grep -q '^[EW]: ' "$work/lintian" ||
+TMPDIR="$work" lintian -EvIL +pedantic --fail-on error,warning,info,pedantic,experimental \
+  "$deb" >"$work/lintian" 2>&1 || status=$?
+# Any tag at all (error, warning, information, pedantic, experimental,
+# classification, overridden, masked) fails: the package promises none.
+tags=$(grep -E '^[A-Z]: ' "$work/lintian" | grep -v '^N: ' || true)
+[ "$status" = 0 ] && [ -z "$tags" ] ||
   fail "lintian (status $status): $(grep -v 'running with root' "$work/lintian")"
-grep '^[IPX]: ' "$work/lintian" || true
 
 echo "== manual pages"
 # The sections in the order man-pages(7) gives; no word hyphenated, and the

@@ -44,6 +44,9 @@ KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, in
     for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
     int devNull = open("/dev/null", O_RDWR);
     for (int stream = 0; stream <= 2; ++stream) dup2(devNull, stream);
+    if (!options.currentDirectory.empty() && chdir(options.currentDirectory.c_str()) != 0) {
+      _exit(124);
+    }
     if (asUser >= 0 && (setgroups(0, nullptr) != 0 || setresgid(asUser, asUser, asUser) != 0 ||
                         setresuid(asUser, asUser, asUser) != 0)) {
       _exit(125);

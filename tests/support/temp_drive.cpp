@@ -6,6 +6,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/board_locks.h"
+
 namespace testing_support {
 
 TempDrive::TempDrive(const std::string& parent) {
@@ -26,6 +28,7 @@ TempDrive::~TempDrive() {
                                    std::filesystem::perm_options::add, ignored);
     }
   }
+  removeBoardLocks(path_);
   std::filesystem::remove_all(path_, ignored);
 }
 
