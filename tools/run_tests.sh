@@ -15,10 +15,11 @@
 # reason of each test that skipped, and exits with 1 when any stage failed.
 #
 # As root the suite gets a /tmp and a /run/lock of its own (tmpfs, in a
-# mount namespace); the /tmp is also its TMPDIR. What is left there is the
-# suite's own, whatever else runs on the machine meanwhile, and the
-# machine's folders never see it. Otherwise TMPDIR is build-tmp/, and the
-# machine's shared folders are compared for the entries this user owns.
+# mount namespace; a checkout under /tmp is carried over); the /tmp is also
+# its TMPDIR. What is left there is the suite's own, whatever else runs on
+# the machine meanwhile, and the machine's folders never see it. Otherwise
+# TMPDIR is build-tmp/, and the folders the suite shares with other users
+# are compared for the entries this user owns.
 #
 # TALLYUP_TEST_JOBS sets how many builds and tests run at once (default: as
 # many as the machine has processors).
@@ -34,21 +35,30 @@ if [ -z "${TALLYUP_SUITE_NEEDS:-}" ]; then
   export TALLYUP_SUITE_NEEDS
 fi
 
-# (Not /tmp where the checkout itself lies under it: the tmpfs would hide it.)
-private="/run/lock"
-case "$(pwd -P)/" in
-  /tmp/*) ;;
-  *) private+=" /tmp" ;;
-esac
+# As root: a /run/lock and a /tmp of the suite's own. A checkout that lies
+# under /tmp is carried over into the new /tmp, at the same path.
 if [ "$(id -u)" = 0 ] && [ -z "${TALLYUP_SUITE_PRIVATE:-}" ] && unshare --mount true 2>/dev/null; then
-  exec unshare --mount --propagation private env TALLYUP_SUITE_PRIVATE="$private" bash -c \
-    'for folder in $TALLYUP_SUITE_PRIVATE; do
-       [ -d "$folder" ] && { mount -t tmpfs -o mode=1777 suite-private "$folder" || exit 1; }
-     done
+  checkout=""
+  case "$(pwd -P)/" in /tmp/*) checkout=$(pwd -P) ;; esac
+  exec unshare --mount --propagation private \
+    env TALLYUP_SUITE_PRIVATE="/run/lock /tmp" TALLYUP_SUITE_CHECKOUT="$checkout" bash -c \
+    'set -e
+     mkdir -p /run/lock
+     mount -t tmpfs -o mode=1777 suite-private /run/lock
+     if [ -n "$TALLYUP_SUITE_CHECKOUT" ]; then
+       mkdir /run/lock/.checkout
+       mount --rbind "$TALLYUP_SUITE_CHECKOUT" /run/lock/.checkout
+     fi
+     mount -t tmpfs -o mode=1777 suite-private /tmp
+     if [ -n "$TALLYUP_SUITE_CHECKOUT" ]; then
+       mkdir -p "$TALLYUP_SUITE_CHECKOUT"
+       mount --move /run/lock/.checkout "$TALLYUP_SUITE_CHECKOUT"
+       rmdir /run/lock/.checkout
+     fi
      exec "$0" "$@"' "$script" "$@"
 fi
 private=${TALLYUP_SUITE_PRIVATE:-}
-if [[ " $private " == *" /tmp "* ]]; then
+if [ -n "$private" ]; then
   export TMPDIR=/tmp
 else
   export TMPDIR="$PWD/build-tmp"

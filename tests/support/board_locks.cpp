@@ -10,7 +10,8 @@ namespace testing_support {
 namespace {
 
 // Where the POSIX host's board lock puts a folder's lock file, in its order
-// of preference, and the file's name, from the folder's device and inode.
+// of preference, and the file's name, from the folder's device and inode,
+// as src/platform/posix/board_lock.cpp makes them: a change there is one here.
 constexpr const char* kLockFolders[] = {"/run/lock", "/tmp"};
 
 void removeLockOf(const std::string& folder) {
