@@ -58,7 +58,8 @@ done
 failed=0
 for entry in "${pids[@]}"; do
   if wait "${entry%%:*}"; then
-    tail -n 1 "$work/${entry#*:}.log" | sed "s/^/${entry#*:}: /"
+    grep -a -e '^\[  PASSED  \]' -e '^\[  SKIPPED \] [0-9]' "$work/${entry#*:}.log" |
+      sed "s/^/${entry#*:}: /"
   else
     echo "== ${entry#*:} FAILED" >&2
     cat "$work/${entry#*:}.log" >&2

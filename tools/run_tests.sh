@@ -207,13 +207,16 @@ TALLYUP_TEST_JOBS=$jobs tools/run_foreign_hosts.sh build 2>&1 | tee build/foreig
   status=$?
 passed=$(sed -n 's/^[a-z0-9]*: \[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' build/foreign-hosts.log |
   awk '{ n += $1 } END { print n + 0 }')
+skipped=$(sed -n 's/^[a-z0-9]*: \[  SKIPPED \] \([0-9]*\) tests\?, .*/\1/p' build/foreign-hosts.log |
+  awk '{ n += $1 } END { print n + 0 }')
 names=$(sed -n 's/^\[  FAILED  \] \([A-Za-z_][^ ]*\)$/\1/p' build/foreign-hosts.log | sort -u | paste -sd' ')
 hosts=$(sed -n 's/^== \([a-z0-9]*\) FAILED$/\1/p' build/foreign-hosts.log | paste -sd' ')
-failed=$(grep -c '^== [a-z0-9]* FAILED$' build/foreign-hosts.log)
+failed=$(echo $names | wc -w)
+[ "$failed" != 0 ] || failed=$(echo $hosts | wc -w)
 if [ "$status" = 0 ]; then
-  row foreign-hosts passed "$passed" 0 - $(($(now) - started))
+  row foreign-hosts passed "$passed" 0 "$skipped" $(($(now) - started))
 else
-  row foreign-hosts failed "$passed" "$failed" - $(($(now) - started)) \
+  row foreign-hosts failed "$passed" "$failed" "$skipped" $(($(now) - started)) \
     "${hosts:+hosts $hosts: }${names:-(tools/run_foreign_hosts.sh ended with $status)}"
 fi
 

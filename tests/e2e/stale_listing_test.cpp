@@ -38,6 +38,7 @@ board::Board twoAreas() {
 const BulletinValues kBoth{"Ann Avery", "Ann Avery", "Ann Avery", "TWO.ZIP", 2, 2, " K", 12, 1};
 
 TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to loop-mount a file system image of its own";
   TempDrive scratch;
   const std::string image = scratch.at("disk.img"), drive = scratch.at("drive");
   std::filesystem::create_directory(drive);
