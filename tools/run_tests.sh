@@ -9,8 +9,8 @@
 # that the suite left the machine as it found it: no package installed or
 # removed, nothing new in the temporary folders (/tmp, /var/tmp, /dev/shm,
 # the tests' TMPDIR), in the lock folder (/run/lock, where a board's lock
-# file lies), in the tmux socket folder, in wine's server folder, in the home
-# folder or the session's runtime folder. It ends with a table of the stages
+# file lies), in the tmux socket folder, in wine's server folder, in the
+# session's runtime folder, and no DOSBox or wine folder in the home folder. It ends with a table of the stages
 # (passed, failed or skipped, the counts, the failing tests' names) and the
 # reason of each test that skipped, and exits with 1 when any stage failed.
 #
@@ -80,11 +80,15 @@ entries() {
 }
 state() {
   dpkg-query -W -f '${Package} ${Version} ${Status}\n' 2>/dev/null | sed 's/^/package /'
-  for folder in /tmp /var/tmp /dev/shm "$tmux_folder" "$wine_folder" "$TMPDIR" "$HOME" \
+  for folder in /tmp /var/tmp /dev/shm "$tmux_folder" "$wine_folder" "$TMPDIR" \
     "${XDG_RUNTIME_DIR:-}"; do
     [ -n "$folder" ] && entries "$folder" 1
   done
   entries /run/lock 2
+  # DOSBox's settings folder and wine's default prefix in the home folder
+  # (the bridge gives DOSBox a home of its own, the wine tests give wine one;
+  # the rest of a home others may write to meanwhile).
+  for name in .dosbox .wine; do [ -e "$HOME/$name" ] && echo "$HOME/$name"; done
   return 0
 }
 before=$(state | sort -u)
@@ -240,7 +244,7 @@ new=$(comm -13 <(echo "$before") <(echo "$after"))
 # (Other programs' temporaries may come and go meanwhile; packages may not.)
 gone=$(comm -23 <(echo "$before") <(echo "$after") | grep '^package ' || true)
 if [ -z "$new$gone" ]; then
-  echo "nothing: no package, temporary, lock file, tmux socket, wine folder or file in the home folder"
+  echo "nothing: no package, temporary, lock file, tmux socket, wine or DOSBox folder"
   row left-behind passed - - - 0
 else
   echo "FAIL: the suite changed the machine:${new:+
