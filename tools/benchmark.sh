@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times tallyup on large generated boards against the floors of its work, run
-# by hand (never by CI). Needs hyperfine, tmux and python3; dosbox for the
-# whole run through the bridge; wine for the Windows figures. Prints medians,
-# ratios and the bytes sent to the terminal.
+# by hand (never by CI). Needs hyperfine, tmux, strace and python3; dosbox for
+# the whole run through the bridge; wine for the Windows figures. Prints
+# medians (and the best of the runs in turns), ratios, the system calls per
+# area and the bytes sent to the terminal.
 #   tools/benchmark.sh [BUILD_DIR] [WORK_DIR]
 # BUILD_DIR holds tallyup, tallyup-dosbox, read_floor and make_sample_board
 # (default build); build-win/tallyup.exe is timed under wine when it exists.
@@ -27,6 +28,8 @@ board() {  # name areas files users
   "$build/make_sample_board" "$work/$1" "$2" "$3" "$4"
 }
 board big 200 5000 20000
+board big1 1 5000 20000
+board small 1 100 100
 board users200k 10 100 200000
 board users2k 10 100 2000
 board files50k 10 50000 2
@@ -73,10 +76,10 @@ headless() {  # name json command...
   hyperfine -N -w 2 -r "$runs" --style none --export-json "$json" "$*" >/dev/null 2>&1
   median "$json"
 }
-# Two commands run in turns, one run of each a round after two rounds of
-# warm-up, so that load on the machine changing meanwhile weighs on both
-# alike; prints the two medians in seconds.
-in_turns() {  # name rounds command command
+# Commands run in turns, one run of each a round after two rounds of
+# warm-up, so that load on the machine changing meanwhile weighs on all
+# alike; prints each command's median and best in seconds, in order.
+in_turns() {  # name rounds command...
   local name=$1 rounds=$2
   shift 2
   hyperfine -N -w 2 -r 1 --style none "$@" >/dev/null 2>&1
@@ -85,7 +88,8 @@ in_turns() {  # name rounds command command
   done
   python3 -c 'import json,statistics,sys
 rounds = [json.load(open("%s.%d.json" % (sys.argv[1], r)))["results"] for r in range(int(sys.argv[2]))]
-print(*(statistics.median(r[c]["times"][0] for r in rounds) for c in range(2)))' "$work/$name" "$rounds"
+times = [[r[c]["times"][0] for r in rounds] for c in range(len(rounds[0]))]
+print(*(f(t) for t in times for f in (statistics.median, min)))' "$work/$name" "$rounds"
 }
 run_headless() {  # board -> median seconds of tallyup with no terminal
   headless "headless-$1" setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$1" "$tallyup"
@@ -130,18 +134,49 @@ echo
 echo "== headless, 200 x 5,000 files + 20,000 users (median of $runs)"
 # The floors start the way tallyup does (setsid and env before it), so the
 # ratio is the program's own and not its start-up's.
-# tallyup and the block floor in turns: their ratio is the goal.
+# tallyup and the floors in turns: its ratio to the writing floor (the block
+# reads, the three bulletins written whole and durably, the batch file) is
+# the goal; the writes' waits for the disk make every figure of it noisy on a
+# shared machine, hence the best of the runs beside the median.
 floor_record=$(headless floor-record setsid -w env -u COMSPEC "$build/read_floor" "$work/big")
-read -r floor_block big < <(in_turns headless-big "$runs" \
-  "setsid -w env -u COMSPEC $build/read_floor $work/big 65536" \
-  "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/big $tallyup")
+floors_and_tallyup() {  # board -> the in_turns figures of both floors and tallyup
+  in_turns "headless-$1" "$runs" \
+    "setsid -w env -u COMSPEC $build/read_floor $work/$1 65536" \
+    "setsid -w env -u COMSPEC $build/read_floor $work/$1 65536 write" \
+    "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/$1 $tallyup"
+}
+# A run first, so that the writing floor writes bulletins of their sizes.
+setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/big" "$tallyup" >/dev/null
+read -r floor_block _ floor_write floor_write_best big big_best < <(floors_and_tallyup big)
 echo "read_floor, one record per read  $(ms "$floor_record")"
 echo "read_floor, 64 KiB per read      $(ms "$floor_block")"
-echo "tallyup                          $(ms "$big")   $(ratio "$big" "$floor_block") the block floor"
+echo "read_floor, and the writes       $(ms "$floor_write")   best $(ms "$floor_write_best")"
+echo "tallyup                          $(ms "$big")   $(ratio "$big" "$floor_write") the writing floor, best $(ratio "$big_best" "$floor_write_best")"
+
+echo
+echo "== headless, one area of 100 files, 100 users (median of $runs)"
+setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/small" "$tallyup" >/dev/null
+read -r small_block _ small_write small_write_best small small_best < <(floors_and_tallyup small)
+echo "read_floor, 64 KiB per read      $(ms "$small_block")"
+echo "read_floor, and the writes       $(ms "$small_write")   best $(ms "$small_write_best")"
+echo "tallyup                          $(ms "$small")   $(ratio "$small" "$small_write") the writing floor, best $(ratio "$small_best" "$small_write_best")"
+
+echo
+echo "== system calls of one run (strace -f -c)"
+calls() {  # board -> the system calls of one run of tallyup
+  strace -f -c -o "$work/strace-$1.txt" setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$1" \
+    "$tallyup" >/dev/null 2>&1
+  awk '$NF == "total" { print $4 }' "$work/strace-$1.txt"
+}
+calls_big=$(calls big)
+calls_big1=$(calls big1)
+echo "200 areas                        $calls_big"
+echo "1 area                           $calls_big1"
+echo "per area                         $(( (calls_big - calls_big1) / 199 ))"
 
 echo
 echo "== headless, 20,000,000 records: 10 M files in one area, 10 M users (median of 5)"
-read -r floor_20m big_20m < <(in_turns headless-20m 5 \
+read -r floor_20m _ big_20m _ < <(in_turns headless-20m 5 \
   "setsid -w env -u COMSPEC $build/read_floor $work/mem10m 65536" \
   "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/mem10m $tallyup")
 echo "read_floor, 64 KiB per read      $(ms "$floor_20m")"
@@ -201,7 +236,7 @@ fi
 if want bridge && [ -x "$bridge" ] && command -v dosbox >/dev/null; then
   echo
   echo "== the whole run through tallyup-dosbox, bundled sample board (median of 5)"
-  read -r alone through < <(in_turns bridge-sample 5 \
+  read -r alone _ through _ < <(in_turns bridge-sample 5 \
     "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/sample $tallyup" \
     "setsid -w env COMSPEC=$bridge TALLYUP_DRIVE=$work/sample $tallyup")
   echo "without COMSPEC                  $(ms "$alone")"

@@ -13,7 +13,11 @@ cmake                       tests demo  command cmake
 ninja-build                 tests demo  command ninja
 g++                         tests demo  command g++
 libtinfo-dev                tests demo  file /usr/include/term.h
+libansilove-dev             tests demo  file /usr/include/ansilove.h
 tmux                        tests       command tmux
+ansilove                    tests       command ansilove
+chromium                    tests       command chromium
+libpng-dev                  tests       file /usr/include/png.h
 libgtest-dev                tests       file /usr/include/gtest/gtest.h
 g++-mingw-w64-x86-64-posix  tests       command x86_64-w64-mingw32-g++-posix
 wine                        tests       command wine

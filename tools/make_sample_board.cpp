@@ -9,8 +9,8 @@
 
 namespace {
 
-board::Board sampleBoard() {
-  board::Board sample;
+fixture::Board sampleBoard() {
+  fixture::Board sample;
   sample.areas = {
       {"\\vandor\\files\\uploads",
        {{"NEWSTUFF.ZIP", 48213, 12}, {"QWKRDR21.ZIP", 211840, 57}, {"FONTPAK3.ARJ", 96512, 8}}},
@@ -40,12 +40,12 @@ board::Board sampleBoard() {
 }
 
 // A board of AREAS areas of FILES files each and USERS users.
-board::Board generatedBoard(long areas, long files, long users) {
-  board::Board big;
+fixture::Board generatedBoard(long areas, long files, long users) {
+  fixture::Board big;
   unsigned seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
   for (long a = 0; a < areas; ++a) {
-    board::Area area;
+    fixture::Area area;
     area.dataPath = "\\vandor\\files\\area" + std::to_string(a);
     for (long f = 0; f < files; ++f) {
       area.files.push_back({"F" + std::to_string(a) + "_" + std::to_string(f) + ".ZIP",
@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    board::writeBoard(argv[1], argc == 2 ? sampleBoard()
-                                         : generatedBoard(std::atol(argv[2]), std::atol(argv[3]),
-                                                          std::atol(argv[4])));
+    fixture::writeBoard(argv[1], argc == 2 ? sampleBoard()
+                                           : generatedBoard(std::atol(argv[2]), std::atol(argv[3]),
+                                                            std::atol(argv[4])));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -1,8 +1,12 @@
 // The floor of tallyup's access pattern, for measuring: the area list, every
 // file list and the user file read and one field of every record touched, and
-// nothing else. Not part of the program or the suite.
-//   read_floor DRIVE            one positioned read per record
-//   read_floor DRIVE BYTES      positioned reads of BYTES (whole records)
+// nothing else; with "write", also what every run must write: the three
+// bulletins whole and durably (a temporary each, fdatasync, rename), of the
+// sizes the graphics folder holds, and the batch file (a temporary, rename).
+// Not part of the program or the suite.
+//   read_floor DRIVE                one positioned read per record
+//   read_floor DRIVE BYTES          positioned reads of BYTES (whole records)
+//   read_floor DRIVE BYTES write    the same, then the writing floor
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -39,14 +44,31 @@ long readAll(const char* path, long size) {
   return count;
 }
 
+// Replaces one output file whole: a temporary beside it, its bytes (as many
+// as the file has now, or 2 KiB), on the disk when `durable`, renamed over it.
+void replaceWhole(const char* drive, const char* file, bool durable) {
+  static char path[4096], temporary[4096 + 16];
+  std::snprintf(path, sizeof path, "%s/%s", drive, file);
+  std::snprintf(temporary, sizeof temporary, "%s.floor-tmp", path);
+  struct stat info;
+  const long size = stat(path, &info) == 0 ? static_cast<long>(info.st_size) : 2048;
+  int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  const long count =
+      size < static_cast<long>(sizeof block) ? size : static_cast<long>(sizeof block);
+  if (write(fd, block, count) != count || (durable && fdatasync(fd) != 0)) std::perror(temporary);
+  close(fd);
+  if (rename(temporary, path) != 0) std::perror(path);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: %s DRIVE [BLOCK_BYTES]\n", argv[0]);
+  if (argc < 2 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "write") != 0)) {
+    std::fprintf(stderr, "usage: %s DRIVE [BLOCK_BYTES [write]]\n", argv[0]);
     return 2;
   }
-  if (argc == 3) blockBytes = std::atol(argv[2]);
+  if (argc >= 3) blockBytes = std::atol(argv[2]);
   if (blockBytes < 0 || blockBytes > static_cast<long>(sizeof block)) return 2;
   static char path[4096];
   static unsigned char area[304];
@@ -68,6 +90,14 @@ int main(int argc, char** argv) {
   }
   std::snprintf(path, sizeof path, "%s/vandor/brixdata/brixuser.dat", argv[1]);
   long users = readAll(path, 548);
+  if (argc == 4) {
+    for (const char* bulletin : {"tallyup.ans", "tallyup.asc", "tallyup.tqz"}) {
+      static char file[64];
+      std::snprintf(file, sizeof file, "vandor/english/graphics/%s", bulletin);
+      replaceWhole(argv[1], file, true);
+    }
+    replaceWhole(argv[1], "vandor/qzdraw/tallyup.bat", false);
+  }
   std::printf("%ld files, %ld users (%lu)\n", files, users, touched);
   return 0;
 }

@@ -21,9 +21,9 @@ RecordFile areaList;
 RecordFile fileList;
 
 /// dataPath followed by ".mdb" and a zero byte.
-char fileListPath[layout::area::kDataPathRoom + sizeof kFileListExtension];
+char fileListPath[layout::area::kDataPath.room + sizeof kFileListExtension];
 
-void formFileListPath(const text::ShortString<layout::area::kDataPathRoom>& dataPath) {
+void formFileListPath(const text::ShortString<layout::area::kDataPath.room>& dataPath) {
   std::memcpy(fileListPath, dataPath.data(), dataPath.size());
   std::memcpy(fileListPath + dataPath.size(), kFileListExtension, sizeof kFileListExtension);
 }
@@ -38,48 +38,50 @@ struct FileTotals {
 
 /// Adds one file record, as the file list holds it, into the totals.
 inline void addFile(const std::uint8_t* file, FileTotals& totals, core::BoardStats& stats) {
-  using namespace layout::file;
   const std::uint16_t downloads = fileDownloadsOf(file);
   totals.size += fileSizeOf(file);
   totals.downloads += downloads;
   // Strictly greater: the first file with the highest count keeps the
   // title, and a file never downloaded never takes it.
   if (downloads > totals.mostDownloads) {
-    stats.mostPopularFile.assign(file + kName, file[kNameLength]);
+    stats.mostPopularFile = fileNameOf(file);
     totals.mostDownloads = downloads;
   }
 }
 
-/// Adds every record of the open file list into the statistics. A record is
-/// shown, sought and read; when that read brings a block of records, the
-/// others it holds are shown and then taken from the block.
-void scanFileList(const AreaRecord& area, core::BoardStats& stats) {
+/// Adds every record of the open file list into the statistics, each
+/// record's progress row before it.
+void scanFileList(const text::ShortString<layout::area::kDataPath.room>& dataPath,
+                  core::BoardStats& stats) {
   // Counts and indexes are 64-bit: a list of any length is read whole.
   const std::int64_t lastIndex = recordCount(fileList) - 1;
   stats.totalFiles += lastIndex + 1;
-  const std::uint8_t* path = area.dataPath.data();
-  const std::size_t length = area.dataPath.size();
+  const std::uint8_t* path = dataPath.data();
+  const std::size_t length = dataPath.size();
   FileTotals totals{stats.totalSize, stats.totalDownloads, stats.mostPopularDownloads};
-  std::int64_t index = 0;
-  while (index <= lastIndex) {
-    if (index == 0) {
-      console::showAreaProgress(path, length);
-    } else {
-      console::repeatAreaProgress(path, length, 1);
-    }
-    seekRecord(fileList, index);
-    const std::uint8_t* file = readRecordInPlace(fileList);
-    const std::int64_t held = recordsHeldFromLast(fileList);
-    const std::int64_t blockEnd = lastIndex + 1 - index < held ? lastIndex + 1 : index + held;
-    // The rows of the records the block holds after this one come before
-    // those records, as each record's row comes before its read; their reads
-    // cannot fail.
-    console::repeatAreaProgress(path, length, blockEnd - index - 1);
-    for (; index < blockEnd; ++index, file += layout::file::kSize) addFile(file, totals, stats);
-  }
+  forEachRecord(
+      fileList, 0, lastIndex,
+      [path, length](std::int64_t first, std::int64_t last) {
+        console::showAreaProgress(path, length, first, last);
+      },
+      [&totals, &stats](const std::uint8_t* file) { addFile(file, totals, stats); });
   stats.totalSize = totals.size;
   stats.totalDownloads = totals.downloads;
   stats.mostPopularDownloads = totals.mostDownloads;
+}
+
+/// Scans the file list of one area record of the area list.
+void scanArea(const std::uint8_t* area, core::BoardStats& stats) {
+  const text::ShortString<layout::area::kDataPath.room> dataPath = areaDataPathOf(area);
+  formFileListPath(dataPath);
+  // An area whose list does not open is skipped, as the board's own
+  // program skips it (a warning says so); it still counts in areaCount.
+  if (std::uint16_t status = openRecordFile(fileList, fileListPath, layout::file::kSize)) {
+    core::warnSkippedFile("the file list", fileList.path, status);
+    return;
+  }
+  scanFileList(dataPath, stats);
+  closeRecordFile(fileList);
 }
 
 }  // namespace
@@ -93,19 +95,10 @@ void scanFileAreas(core::BoardStats& stats) {
   // The number of area records minus one, as the board package's bulletins have it.
   const std::int64_t lastArea = recordCount(areaList) - 1;
   stats.areaCount = lastArea;
-  for (std::int64_t index = 0; index <= lastArea; ++index) {
-    seekRecord(areaList, index);
-    const AreaRecord area = decodeAreaRecord(readRecordInPlace(areaList));
-    formFileListPath(area.dataPath);
-    // An area whose list does not open is skipped, as the board's own
-    // program skips it (a warning says so); it still counts in areaCount.
-    if (std::uint16_t status = openRecordFile(fileList, fileListPath, layout::file::kSize)) {
-      core::warnSkippedFile("the file list", fileList.path, status);
-      continue;
-    }
-    scanFileList(area, stats);
-    closeRecordFile(fileList);
-  }
+  // The area list's own reads show no row: each area's file list does.
+  forEachRecord(
+      areaList, 0, lastArea, [](std::int64_t, std::int64_t) {},
+      [&stats](const std::uint8_t* area) { scanArea(area, stats); });
 }
 
 }  // namespace board

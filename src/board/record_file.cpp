@@ -3,19 +3,9 @@
 // run.
 #include "board/record_file.h"
 
-#include <cstring>
-
 #include "core/run.h"
 
 namespace board {
-
-namespace {
-
-/// The most of a record file's path that reaches the operating system.
-constexpr std::size_t kPathLimit = 79;
-static_assert(sizeof RecordFile::path == kPathLimit + 1);
-
-}  // namespace
 
 std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t recordSize) {
   // Opening a file that is still open first gives its handle back, so that a
@@ -27,7 +17,7 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   // A closed file holds no records: a read of it finds no block and fails.
   file.blockCount = 0;
   std::size_t length = 0;
-  while (length < kPathLimit && path[length] != '\0') {
+  while (length < kRecordPathLimit && path[length] != '\0') {
     file.path[length] = path[length];
     ++length;
   }
@@ -39,6 +29,9 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
     // as missing, its records would be counted as none.
     if (status == platform::kDosShortRead)
       core::failRun(platform::kDosShortRead, core::kSiteRecordOpen, file.path);
+    // Twins are never skipped: DOS would read one of them, the run the other.
+    if (status == platform::kDosCaseTwins)
+      core::failRun(platform::kDosCaseTwins, core::kSiteCaseTwins, file.path);
     return status;
   }
   file.handle = handle;
@@ -47,7 +40,7 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   file.blockFirst = 0;
   file.blockCount = 0;
   file.countTaken = -1;
-  return 0;
+  return platform::kDosOk;
 }
 
 std::int64_t recordCount(RecordFile& file) {
@@ -60,6 +53,8 @@ std::int64_t recordCount(RecordFile& file) {
   file.countTaken = length / file.recordSize;
   return file.countTaken;
 }
+
+namespace record_block {
 
 void failClosedSeek() { core::failRun(platform::kDosFileNotOpen, core::kSiteRecordSeek); }
 
@@ -87,9 +82,7 @@ void readBlockHolding(RecordFile& file, std::int64_t index) {
     core::failRun(platform::kDosShortRead, core::kSiteRecordRead, file.path);
 }
 
-void readRecord(RecordFile& file, std::uint8_t* buffer) {
-  std::memcpy(buffer, readRecordInPlace(file), file.recordSize);
-}
+}  // namespace record_block
 
 void closeRecordFile(RecordFile& file) {
   if (file.handle == platform::kNoHandle)

@@ -23,7 +23,6 @@ struct UserMaxima {
 
 /// Weighs one user record, as the user file holds it, against the titles.
 inline void weighUser(const std::uint8_t* user, UserMaxima& most, core::BoardStats& stats) {
-  using namespace layout::user;
   const std::int16_t downloads = userDownloadsOf(user);
   const std::int16_t uploads = userUploadsOf(user);
   const std::int16_t calls = userCallsOf(user);
@@ -31,15 +30,15 @@ inline void weighUser(const std::uint8_t* user, UserMaxima& most, core::BoardSta
   // keeps the title, and a count of 0 or below never takes one.
   if (downloads > most.downloads) {
     most.downloads = downloads;
-    stats.topDownloader.assign(user + kName, user[kNameLength]);
+    stats.topDownloader = userNameOf(user);
   }
   if (uploads > most.uploads) {
     most.uploads = uploads;
-    stats.topUploader.assign(user + kName, user[kNameLength]);
+    stats.topUploader = userNameOf(user);
   }
   if (calls > most.calls) {
     most.calls = calls;
-    stats.topCaller.assign(user + kName, user[kNameLength]);
+    stats.topCaller = userNameOf(user);
   }
 }
 
@@ -57,22 +56,11 @@ void scanUsers(core::BoardStats& stats) {
   stats.topUploader.clear();
   stats.topCaller.clear();
 
-  // Record 0 is the package's own and is never read. A record is shown,
-  // sought and read; when that read brings a block of records, the others it
-  // holds are shown and then taken from the block.
-  std::int64_t index = 1;
-  while (index <= lastIndex) {
-    console::showUserProgress(index);
-    seekRecord(userFile, index);
-    const std::uint8_t* user = readRecordInPlace(userFile);
-    const std::int64_t held = recordsHeldFromLast(userFile);
-    const std::int64_t blockEnd = lastIndex + 1 - index < held ? lastIndex + 1 : index + held;
-    // The rows of the records the block holds after this one come before
-    // those records, as each record's row comes before its read; their reads
-    // cannot fail.
-    console::showUserProgressRun(index + 1, blockEnd - 1);
-    for (; index < blockEnd; ++index, user += layout::user::kSize) weighUser(user, most, stats);
-  }
+  // Record 0 is the package's own and is never read.
+  forEachRecord(
+      userFile, 1, lastIndex,
+      [](std::int64_t first, std::int64_t last) { console::showUserProgress(first, last); },
+      [&most, &stats](const std::uint8_t* user) { weighUser(user, most, stats); });
 }
 
 }  // namespace board

@@ -9,6 +9,7 @@ namespace bulletin {
 
 namespace {
 
+BulletinCopy written;
 BulletinWriter writer;
 
 constexpr char kErase[] = "\x1b[40m\x1b[K";  // black background, erase to the line end
@@ -88,7 +89,10 @@ void appendLogo() {
 
 }  // namespace
 
+const BulletinCopy& writtenAnsiBulletin() { return written; }
+
 void writeAnsiBulletin(const core::BoardStats& stats) {
+  writer.copy = &written;
   createBulletin(writer, board::kAnsiBulletinPath);
   appendLogo();
   appendCopyrightText(writer);

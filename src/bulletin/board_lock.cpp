@@ -49,7 +49,7 @@ void lockBoard() {
   do {
     if (platform::monotonicMilliseconds() - start >= limit * 1000) {
       core::noteLockWaitGivenUp(board::kGraphicsFolder, limit, platform::kDosSharingViolation);
-      core::failRun(platform::kDosSharingViolation, core::kSiteWriterCreate);
+      core::failRun(platform::kDosSharingViolation, core::kSiteLockWait);
     }
     // The screen stays up to date while the run waits (and is drawn again
     // after a stop and a continue); unchanged, nothing is sent.

@@ -16,8 +16,26 @@ namespace {
   core::failRun(error, site, writer.dosPath);
 }
 
+void keepCopy(BulletinWriter& writer) {
+  BulletinCopy* copy = writer.copy;
+  if (copy == nullptr || !copy->complete) return;
+  if (writer.buffered > sizeof copy->bytes - copy->size) {
+    copy->complete = false;
+    return;
+  }
+  std::memcpy(copy->bytes + copy->size, writer.buffer, writer.buffered);
+  copy->size += writer.buffered;
+}
+
+void startCopy(BulletinWriter& writer) {
+  if (writer.copy == nullptr) return;
+  writer.copy->size = 0;
+  writer.copy->complete = true;
+}
+
 void passBuffer(BulletinWriter& writer, core::ErrorSite site) {
   if (writer.buffered == 0) return;
+  keepCopy(writer);
   std::uint16_t error = platform::writeOutput(&writer.file, writer.buffer,
                                               static_cast<std::uint32_t>(writer.buffered));
   writer.buffered = 0;
@@ -29,6 +47,7 @@ void passBuffer(BulletinWriter& writer, core::ErrorSite site) {
 void createBulletin(BulletinWriter& writer, const char* dosPath) {
   writer.buffered = 0;
   writer.dosPath = dosPath;
+  startCopy(writer);
   if (std::uint16_t error = platform::beginOutput(dosPath, &writer.file)) {
     core::failRun(error, core::kSiteWriterCreate, dosPath);
   }
@@ -37,6 +56,7 @@ void createBulletin(BulletinWriter& writer, const char* dosPath) {
 void createPassingFile(BulletinWriter& writer, const char* dosPath) {
   writer.buffered = 0;
   writer.dosPath = dosPath;
+  startCopy(writer);
   if (std::uint16_t error = platform::beginPassingOutput(dosPath, &writer.file)) {
     core::failRun(error, core::kSiteWriterCreate, dosPath);
   }
@@ -54,8 +74,8 @@ void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t c
   }
 }
 
-void appendText(BulletinWriter& writer, const char* text) {
-  appendText(writer, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+void appendText(BulletinWriter& writer, const char* words) {
+  appendText(writer, reinterpret_cast<const std::uint8_t*>(words), std::strlen(words));
 }
 
 void appendName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {

@@ -10,12 +10,21 @@
 
 namespace bulletin {
 
+/// The bytes a writer has written, kept besides the file when another output
+/// is made from them (the web files from the ANSI bulletin).
+struct BulletinCopy {
+  std::uint8_t bytes[8192];  ///< the ANSI bulletin's largest is under 3,000
+  std::size_t size = 0;
+  bool complete = true;  ///< false once they did not all fit
+};
+
 /// The writer's state: the file being written and its 128-byte buffer.
 struct BulletinWriter {
   platform::OutputFile file;
   std::uint8_t buffer[128];
   std::size_t buffered = 0;
   const char* dosPath = nullptr;  ///< the file's DOS path, for the line a failure writes
+  BulletinCopy* copy = nullptr;   ///< where the bytes are kept too, if anywhere
 };
 
 /// Creates the file (or replaces an existing one); ends the run on failure.
@@ -27,11 +36,11 @@ void createPassingFile(BulletinWriter& writer, const char* dosPath);
 /// Appends bytes unchanged (escape, CR, LF, tab, 26 and 128-255 included).
 void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
 /// Appends a zero-terminated text.
-void appendText(BulletinWriter& writer, const char* text);
+void appendText(BulletinWriter& writer, const char* words);
 /// Appends a short string's counted bytes.
 template <std::size_t N>
-void appendText(BulletinWriter& writer, const text::ShortString<N>& text) {
-  appendText(writer, text.data(), text.size());
+void appendText(BulletinWriter& writer, const text::ShortString<N>& value) {
+  appendText(writer, value.data(), value.size());
 }
 /// Appends a name from the board's data (a user's, a file's) with each byte
 /// 10, 13, 26 and 27 written as a blank, so no name can add a line, a script

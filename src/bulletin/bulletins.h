@@ -2,12 +2,21 @@
 // board package's compiler.
 #pragma once
 
+#include "bulletin/bulletin_writer.h"
 #include "core/board_stats.h"
 
 namespace bulletin {
 
+/// Ends the run with kDosCaseTwins when a file the run writes (the three
+/// bulletins, the batch file) or a folder on the way to one has a twin whose
+/// name differs only in case; before the first of them is written.
+void refuseCaseTwins();
+
 /// The colour screen, 23 lines.
 void writeAnsiBulletin(const core::BoardStats& stats);
+
+/// The bytes of the colour screen as this run wrote it, for the web files.
+const BulletinCopy& writtenAnsiBulletin();
 
 /// The plain code page 437 screen, 21 lines.
 void writeAsciiBulletin(const core::BoardStats& stats);

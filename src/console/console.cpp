@@ -304,8 +304,8 @@ void writeText(const std::uint8_t* bytes, std::size_t count) {
   checkBreak();
 }
 
-void writeText(const char* text) {
-  writeText(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+void writeText(const char* words) {
+  writeText(reinterpret_cast<const std::uint8_t*>(words), std::strlen(words));
 }
 
 void writeNumber(std::int64_t value) {

@@ -60,11 +60,11 @@ void moveTo(int column, int row);
 /// and past the last row scrolls the screen up. Then looks at the break flag.
 void writeText(const std::uint8_t* bytes, std::size_t count);
 /// Writes a zero-terminated text, as above.
-void writeText(const char* text);
+void writeText(const char* words);
 /// Writes a short string's counted bytes, as above.
 template <std::size_t N>
-void writeText(const text::ShortString<N>& text) {
-  writeText(text.data(), text.size());
+void writeText(const text::ShortString<N>& value) {
+  writeText(value.data(), value.size());
 }
 
 /// Writes a number in decimal at its least width, "-" before a negative.

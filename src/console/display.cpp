@@ -107,9 +107,8 @@ bool repeatsLastProgress() {
   return lastProgress.repeatable && lastProgress.edits == screenModelCounts().edits;
 }
 
-}  // namespace
-
-void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
+// Record 0's row: the path is compared with the row standing.
+void showFirstAreaRow(const std::uint8_t* dataPath, std::size_t length) {
   if (repeatsLastProgress() && lastProgress.length == length &&
       std::memcmp(lastProgress.path, dataPath, length) == 0) {
     watchBreak();
@@ -119,7 +118,8 @@ void showAreaProgress(const std::uint8_t* dataPath, std::size_t length) {
   drawAreaProgress(dataPath, length);
 }
 
-void repeatAreaProgress(const std::uint8_t* dataPath, std::size_t length, std::int64_t times) {
+// The same path as the row last drawn, `times` times.
+void repeatAreaRow(const std::uint8_t* dataPath, std::size_t length, std::int64_t times) {
   if (times <= 0) return;
   if (repeatsLastProgress()) {
     // As many redraws that change nothing: one look at the break flag does.
@@ -129,6 +129,18 @@ void repeatAreaProgress(const std::uint8_t* dataPath, std::size_t length, std::i
   }
   // A row that scrolled or rang the bell is drawn again for real, each time.
   for (std::int64_t time = 0; time < times; ++time) drawAreaProgress(dataPath, length);
+}
+
+}  // namespace
+
+void showAreaProgress(const std::uint8_t* dataPath, std::size_t length, std::int64_t first,
+                      std::int64_t last) {
+  if (first > last) return;
+  if (first == 0) {
+    showFirstAreaRow(dataPath, length);
+    first = 1;
+  }
+  repeatAreaRow(dataPath, length, last - first + 1);
 }
 
 namespace {
@@ -148,9 +160,8 @@ void writeUserIndex(std::int64_t index, std::uint64_t offers) {
   lastUserRow.edits = screenModelCounts().edits;
 }
 
-}  // namespace
-
-void showUserProgress(std::int64_t index) {
+// One user record's row.
+void showUserRow(std::int64_t index) {
   if (userRowStands()) {
     writeUserIndex(index, 1);
     return;
@@ -170,22 +181,24 @@ void showUserProgress(std::int64_t index) {
   lastUserRow.edits = screen.edits;
 }
 
-void showUserProgressRun(std::int64_t first, std::int64_t last) {
+}  // namespace
+
+void showUserProgress(std::int64_t first, std::int64_t last) {
   if (first > last) return;
-  showUserProgress(first);
+  showUserRow(first);
   if (first == last) return;
   if (userRowStands()) {
     // Only the last index can be seen, and the break looked at once.
     writeUserIndex(last, static_cast<std::uint64_t>(last - first));
     return;
   }
-  for (std::int64_t index = first + 1; index <= last; ++index) showUserProgress(index);
+  for (std::int64_t index = first + 1; index <= last; ++index) showUserRow(index);
 }
 
-void showPhase(const char* text) {
+void showPhase(const char* message) {
   endLine();
   setColour(14);
-  writeText(text);
+  writeText(message);
   endLine();
   presentConsole();
 }

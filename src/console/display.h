@@ -10,23 +10,19 @@ namespace console {
 /// Clears the screen and draws rows 1 to 12; the cursor ends at row 13.
 void showBanner();
 
-/// Redraws row 13 with the area's path.
-void showAreaProgress(const std::uint8_t* dataPath, std::size_t length);
+/// The progress rows of a run of records, `first` to `last` (none when
+/// `last` is below `first`), each drawn in turn: row 13 with the area's path
+/// for records of its file list, record 0 its first; the path is compared
+/// with the row standing only there, the rows after it repeat it.
+void showAreaProgress(const std::uint8_t* dataPath, std::size_t length, std::int64_t first,
+                      std::int64_t last);
 
-/// Redraws row 13 `times` times with the same path as the last
-/// showAreaProgress or repeatAreaProgress, for the records after an area's
-/// first that one read brought: the path is not compared again.
-void repeatAreaProgress(const std::uint8_t* dataPath, std::size_t length, std::int64_t times);
-
-/// Redraws row 15 with the user record's index.
-void showUserProgress(std::int64_t index);
-
-/// Redraws row 15 with each index from `first` to `last` in turn (none when
-/// `last` is below `first`), for the user records one read brought.
-void showUserProgressRun(std::int64_t first, std::int64_t last);
+/// The progress rows of a run of user records, `first` to `last`, as
+/// showAreaProgress: row 15 with each record's index in turn.
+void showUserProgress(std::int64_t first, std::int64_t last);
 
 /// A blank line, then the text in yellow and a line end.
-void showPhase(const char* text);
+void showPhase(const char* message);
 
 /// The tone, then the two lines saying the area list was not found.
 void showMissingAreaList();

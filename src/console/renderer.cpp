@@ -212,10 +212,6 @@ bool frameDue(std::uint64_t offers) {
   return platform::monotonicMilliseconds() - lastFrame >= kFrameMilliseconds;
 }
 
-void offerChanges(ScreenModel& model) {
-  if (frameDue()) renderChanges(model);
-}
-
 void finishRenderer(const ScreenModel& model) {
   if (mirror == Mirror::kNone) return;
   const int cursorRow = model.cursorRow - 1;

@@ -34,15 +34,11 @@ void renderChanges(ScreenModel& model);
 
 /// Whether a frame is due, counting `offers` offers: once kOffersPerClockLook
 /// were counted since the clock was last looked at, when kFrameMilliseconds
-/// have passed since the last frame. Never without a screen.
+/// have passed since the last frame. Never without a screen, nor on a screen
+/// of plain lines: progress rows are not redrawn there. The console asks it
+/// after its operations and renders when it says so; the waits, the end and
+/// the other moments that need the screen up to date call renderChanges.
 bool frameDue(std::uint64_t offers = 1);
-
-/// Renders a frame when one is due: at the kOffersPerClockLook-th offer since
-/// the clock was last looked at, when kFrameMilliseconds have passed since the
-/// last frame. Called after console operations; the waits, the end and the
-/// other moments that need the screen up to date call renderChanges. A screen
-/// of plain lines gets nothing from offers: progress rows are not redrawn.
-void offerChanges(ScreenModel& model);
 
 /// Closes the host's screen (colour state reset, the cells and the cursor
 /// left as they are); a screen of plain lines gets the cursor's row first

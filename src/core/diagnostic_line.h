@@ -22,14 +22,15 @@ struct DiagnosticLine {
 void startDiagnostic(DiagnosticLine& line);
 /// Appends text of the program's own, as it stands.
 void addWords(DiagnosticLine& line, const char* words);
-/// Appends text from outside (a path, a setting's value): valid UTF-8 stays as
-/// it is, but each control byte (0 to 31, 127), each control character of
-/// 128 to 159 and each byte that is not part of valid UTF-8 is written as
-/// \xHH for each of its bytes.
-void addOutsideText(DiagnosticLine& line, const char* text, std::size_t length);
-void addOutsideText(DiagnosticLine& line, const char* text);
+/// Appends text from outside (a path, a setting's value) by the rule of
+/// text/outside_text.h: valid UTF-8 stays as it is; control bytes, bytes not
+/// part of valid UTF-8 and the characters that steer a terminal (C1 controls,
+/// bidirectional controls, line and paragraph separators) are written as
+/// \xhh for each of their bytes.
+void addOutsideText(DiagnosticLine& line, const char* outside, std::size_t length);
+void addOutsideText(DiagnosticLine& line, const char* outside);
 /// Appends a number in decimal.
-void addNumber(DiagnosticLine& line, std::uint64_t value);
+void addNumber(DiagnosticLine& line, std::int64_t value);
 /// Appends "(DOS error N)" and the line end.
 void endDiagnostic(DiagnosticLine& line, std::uint16_t dosError);
 /// Appends the line end alone.

@@ -13,6 +13,7 @@ DiagnosticLine noted;    ///< the failure's line, written at the end
 DiagnosticLine warning;  ///< a line written at once
 bool failureNoted = false;
 char hostPath[platform::kHostPathRoom];
+char twinPath[platform::kHostPathRoom];
 char driveAbsolute[platform::kHostPathRoom];
 
 // Decided at the first line: the terminal the console draws on does not
@@ -37,6 +38,8 @@ const char* reasonFor(std::uint16_t error) {
       return "invalid handle";
     case platform::kDosSharingViolation:
       return "in use by another run";
+    case platform::kDosCaseTwins:
+      return "names that differ only in case";
     case platform::kDosShortRead:
       return "a record is not there whole";
     case platform::kDosShortWrite:
@@ -61,6 +64,16 @@ const char* reasonFor(std::uint16_t error) {
 void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::uint16_t error,
               const char* reason, const char* knownHostPath = nullptr) {
   addWords(line, what);
+  if (error == platform::kDosCaseTwins && dosPath != nullptr) {
+    platform::describeCaseTwins(dosPath, hostPath, twinPath);
+    addWords(line, " ");
+    addOutsideText(line, hostPath);
+    addWords(line, " and ");
+    addOutsideText(line, twinPath);
+    addWords(line, " differ only in case; DOS would show only one of them");
+    endDiagnostic(line, error);
+    return;
+  }
   if (dosPath != nullptr || knownHostPath != nullptr) {
     if (knownHostPath == nullptr) platform::describeHostPath(dosPath, hostPath);
     addWords(line, " ");
@@ -88,8 +101,41 @@ void describe(DiagnosticLine& line, const char* what, const char* dosPath, std::
   endDiagnostic(line, error);
 }
 
+// The builder every line of this file starts with. The failure's line: null
+// when one is noted already or no line is wanted; the first note stands.
+DiagnosticLine* startNoted() {
+  if (failureNoted || !linesWanted()) return nullptr;
+  failureNoted = true;
+  startDiagnostic(noted);
+  return &noted;
+}
+
+// A warning's line, written at once by writeWarning, after its first words;
+// null when no line is wanted.
+DiagnosticLine* startWarning(const char* firstWords) {
+  if (!linesWanted()) return nullptr;
+  startDiagnostic(warning);
+  addWords(warning, firstWords);
+  return &warning;
+}
+
 void writeLine(const DiagnosticLine& line) {
   platform::writeStandardError(line.bytes, line.length);
+}
+
+// Ends a warning's line that has no DOS error and writes it.
+void writeWarning(DiagnosticLine& line) {
+  endDiagnostic(line);
+  writeLine(line);
+}
+
+// "<words> (<the host path of the board's DOS folder>)".
+void addBoardFolder(DiagnosticLine& line, const char* words, const char* dosFolder) {
+  addWords(line, words);
+  addWords(line, " (");
+  platform::describeHostPath(dosFolder, hostPath);
+  addOutsideText(line, hostPath);
+  addWords(line, ")");
 }
 
 // What a checked site's step failed at, as its line says it.
@@ -109,6 +155,7 @@ const char* siteWords(ErrorSite site) {
       {kSiteWriterClose, "cannot finish writing"},
       {kSiteCompileEnter, "cannot change to the compiler's folder"},
       {kSiteCompileRestore, "cannot change back to"},
+      {kSiteCaseTwins, "cannot tell which name is meant:"},
   };
   for (const Words& entry : kWords) {
     if (entry.site.module == site.module && entry.site.check == site.check) return entry.words;
@@ -116,44 +163,48 @@ const char* siteWords(ErrorSite site) {
   return "failed at";
 }
 
+// Why a web file cannot be written in a host folder, pointing at the fix.
+const char* webFolderReason(std::uint16_t error) {
+  switch (error) {
+    case platform::kDosPathNotFound:
+      return "no such folder";
+    case platform::kDosAccessDenied:
+      return "this run's user may not write there";
+    case platform::kDosWriteProtected:
+      return "read-only here (a service writes only where its ReadWritePaths= allows)";
+    default:
+      return reasonFor(error);
+  }
+}
+
 }  // namespace
 
 void noteFailure(const char* what, const char* dosPath, std::uint16_t error) {
-  if (failureNoted || !linesWanted()) return;
-  failureNoted = true;
-  startDiagnostic(noted);
-  describe(noted, what, dosPath, error, nullptr);
+  if (DiagnosticLine* line = startNoted()) describe(*line, what, dosPath, error, nullptr);
 }
 
 void noteFailureAtHostPath(const char* what, const char* path, std::uint16_t error) {
-  if (failureNoted || !linesWanted()) return;
-  failureNoted = true;
-  startDiagnostic(noted);
-  describe(noted, what, nullptr, error, nullptr, path);
+  if (DiagnosticLine* line = startNoted()) describe(*line, what, nullptr, error, nullptr, path);
 }
 
 void noteSiteFailure(ErrorSite site, const char* dosPath, std::uint16_t error) {
-  if (failureNoted || !linesWanted()) return;
-  failureNoted = true;
-  startDiagnostic(noted);
+  DiagnosticLine* line = startNoted();
+  if (line == nullptr) return;
   // A file too large for this host is there all the same: say so.
   const bool tooLarge = site.module == kSiteRecordOpen.module &&
                         site.check == kSiteRecordOpen.check && error == platform::kDosShortRead;
-  describe(noted, siteWords(site), dosPath, error,
+  describe(*line, siteWords(site), dosPath, error,
            tooLarge ? "too large for this host to open" : nullptr);
 }
 
 void noteLockWaitGivenUp(const char* dosFolder, std::uint64_t seconds, std::uint16_t error) {
-  if (failureNoted || !linesWanted()) return;
-  failureNoted = true;
-  startDiagnostic(noted);
-  addWords(noted, "gave up waiting for another run on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(noted, hostPath);
-  addWords(noted, ") after ");
-  addNumber(noted, seconds);
-  addWords(noted, " s (TALLYUP_LOCK_TIMEOUT); nothing written");
-  endDiagnostic(noted, error);
+  DiagnosticLine* line = startNoted();
+  if (line == nullptr) return;
+  addBoardFolder(*line, "gave up waiting for another run on this board", dosFolder);
+  addWords(*line, " after ");
+  addNumber(*line, seconds);
+  addWords(*line, " s (TALLYUP_LOCK_TIMEOUT); nothing written");
+  endDiagnostic(*line, error);
 }
 
 void writeNotedFailure() {
@@ -162,46 +213,96 @@ void writeNotedFailure() {
 }
 
 void warnSkippedFile(const char* what, const char* dosPath, std::uint16_t error) {
-  if (!linesWanted()) return;
-  startDiagnostic(warning);
-  addWords(warning, "warning: skipped ");
-  describe(warning, what, dosPath, error, nullptr);
-  writeLine(warning);
+  DiagnosticLine* line = startWarning("warning: skipped ");
+  if (line == nullptr) return;
+  describe(*line, what, dosPath, error, nullptr);
+  writeLine(*line);
 }
 
 void sayWaitingForBoard(const char* dosFolder) {
-  if (!linesWanted()) return;
-  startDiagnostic(warning);
-  addWords(warning, "waiting for another run on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(warning, hostPath);
-  addWords(warning, ")");
-  endDiagnostic(warning);
-  writeLine(warning);
+  DiagnosticLine* line = startWarning("");
+  if (line == nullptr) return;
+  addBoardFolder(*line, "waiting for another run on this board", dosFolder);
+  writeWarning(*line);
 }
 
 void warnNoBoardLock(const char* dosFolder) {
-  if (!linesWanted()) return;
-  startDiagnostic(warning);
-  addWords(warning, "warning: no lock can be had on this board (");
-  platform::describeHostPath(dosFolder, hostPath);
-  addOutsideText(warning, hostPath);
-  addWords(warning, "): runs at the same time may overlap");
-  endDiagnostic(warning);
-  writeLine(warning);
+  DiagnosticLine* line = startWarning("warning: ");
+  if (line == nullptr) return;
+  addBoardFolder(*line, "no lock can be had on this board", dosFolder);
+  addWords(*line, ": runs at the same time may overlap");
+  writeWarning(*line);
 }
 
 void warnNotWholeSeconds(const char* name, const char* value, std::size_t length,
                          std::uint64_t usedSeconds) {
+  DiagnosticLine* line = startWarning("warning: ");
+  if (line == nullptr) return;
+  addWords(*line, name);
+  addWords(*line, "=");
+  addOutsideText(*line, value, length);
+  addWords(*line, " is not a whole number of seconds: ");
+  addNumber(*line, usedSeconds);
+  addWords(*line, " used");
+  writeWarning(*line);
+}
+
+void warnSettingTooLong(const char* name, std::size_t room) {
   if (!linesWanted()) return;
   startDiagnostic(warning);
   addWords(warning, "warning: ");
   addWords(warning, name);
-  addWords(warning, "=");
-  addOutsideText(warning, value, length);
-  addWords(warning, " is not a whole number of seconds: ");
-  addNumber(warning, usedSeconds);
-  addWords(warning, " used");
+  addWords(warning, " is longer than ");
+  addNumber(warning, room);
+  addWords(warning, " characters: not used");
+  endDiagnostic(warning);
+  writeLine(warning);
+}
+
+void warnWebFolder(const char* name, const char* folder, std::uint16_t error) {
+  if (!linesWanted()) return;
+  startDiagnostic(warning);
+  addWords(warning, "warning: no web page written: the web folder ");
+  addOutsideText(warning, folder);
+  addWords(warning, " (");
+  addWords(warning, name);
+  addWords(warning, "): ");
+  addWords(warning, webFolderReason(error));
+  endDiagnostic(warning, error);
+  writeLine(warning);
+}
+
+void warnWebFileNotWritten(const char* folder, const char* file, std::uint16_t error,
+                           const char* why) {
+  if (!linesWanted()) return;
+  startDiagnostic(warning);
+  addWords(warning, "warning: ");
+  addWords(warning, file);
+  addWords(warning, " not written in ");
+  addOutsideText(warning, folder);
+  addWords(warning, ": ");
+  if (why != nullptr) {
+    addOutsideText(warning, why);
+  } else {
+    addWords(warning, webFolderReason(error));
+  }
+  if (error != 0) {
+    endDiagnostic(warning, error);
+  } else {
+    endDiagnostic(warning);
+  }
+  writeLine(warning);
+}
+
+void sayNoWebPicture(const char* folder, const char* file) {
+  if (!linesWanted()) return;
+  startDiagnostic(warning);
+  addWords(warning, file);
+  addWords(warning, " not written in ");
+  addOutsideText(warning, folder);
+  addWords(warning,
+           ": this build draws no pictures (built without libansilove); the page is "
+           "written alone");
   endDiagnostic(warning);
   writeLine(warning);
 }

@@ -45,4 +45,20 @@ void warnNoBoardLock(const char* dosFolder);
 void warnNotWholeSeconds(const char* name, const char* value, std::size_t length,
                          std::uint64_t usedSeconds);
 
+/// Warns now that a setting is longer than the room for it, so it is not used.
+void warnSettingTooLong(const char* name, std::size_t room);
+
+/// Warns now that no web file is written: the web folder (a host path, from
+/// the setting `name`) is missing, is no folder or cannot be written.
+void warnWebFolder(const char* name, const char* folder, std::uint16_t error);
+
+/// Warns now that the web file `file` in `folder` is not written: why in
+/// words when `why` is given, else the DOS error's reason.
+void warnWebFileNotWritten(const char* folder, const char* file, std::uint16_t error,
+                           const char* why);
+
+/// Says now that this build draws no picture, so the web page is written
+/// without `file`.
+void sayNoWebPicture(const char* folder, const char* file);
+
 }  // namespace core

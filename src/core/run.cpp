@@ -50,6 +50,7 @@ void formatRuntimeError(std::uint16_t errorNumber, ErrorSite site, char* line) {
 
 void startRun() {
   platform::guardStandardStreams();
+  platform::openDrive();
   platform::installBreakHandler();
   platform::takeOverOutsideSignals();
 }

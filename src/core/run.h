@@ -8,8 +8,8 @@
 namespace core {
 
 /// Start-up before the first phase: makes sure no file can take the place of
-/// a closed standard stream, takes over the break key and the signals from
-/// outside. The console is opened after it.
+/// a closed standard stream, takes hold of the drive folder, takes over the
+/// break key and the signals from outside. The console is opened after it.
 void startRun();
 
 /// What must be closed on every way out, before the process ends (the

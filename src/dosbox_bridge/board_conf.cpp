@@ -1,5 +1,7 @@
 #include "dosbox_bridge/board_conf.h"
 
+#include <cstring>
+
 #include "dosbox_bridge/start_line.h"
 #include "text/ascii_case.h"
 
@@ -13,11 +15,7 @@ constexpr const char* kSections[] = {"sdl",    "dosbox",   "render", "cpu",     
                                      "serial", "dos",      "ipx",    "autoexec"};
 
 bool sameIgnoringCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (::text::asciiLower(a[i]) != ::text::asciiLower(b[i])) return false;
-  }
-  return i == a.size() && b[i] == '\0';
+  return a.size() == std::strlen(b) && text::asciiSameIgnoringCase(a.data(), b, a.size());
 }
 
 const char* knownSection(const std::string& name) {
@@ -39,16 +37,16 @@ constexpr char kStartSection[] = "autoexec";
 
 }  // namespace
 
-BoardConf splitBoardConf(const std::string& text, char ownLetter) {
+BoardConf splitBoardConf(const std::string& confText, char ownLetter) {
   BoardConf conf;
   const char* section = nullptr;     // none before the first known header
   const char* lastHeader = nullptr;  // the header last written into conf.settings
   std::size_t at = 0;
-  while (at < text.size()) {
+  while (at < confText.size()) {
     // Lines end at LF only, as std::getline reads them.
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = trimmed(text.substr(at, end - at));
+    std::size_t end = confText.find('\n', at);
+    if (end == std::string::npos) end = confText.size();
+    std::string line = trimmed(confText.substr(at, end - at));
     at = end + 1;
     if (line.empty() || line[0] == '%' || line[0] == '#') continue;
     if (line[0] == '[') {

@@ -26,6 +26,6 @@ struct BoardConf {
 /// Splits a configuration's text (no NUL bytes: the caller refuses those).
 /// Start-up lines naming `ownLetter` are dropped: that drive is always the
 /// bridge's drive folder.
-BoardConf splitBoardConf(const std::string& text, char ownLetter);
+BoardConf splitBoardConf(const std::string& confText, char ownLetter);
 
 }  // namespace dosbox_bridge

@@ -34,7 +34,7 @@ enum class SmallFileRead {
 
 /// Reads a regular file of at most `limit` bytes without ever waiting: a FIFO
 /// or a device is refused at once, without a byte read.
-SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text);
+SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents);
 
 /// The log's descriptor (appending, created when missing, not inherited by
 /// DOSBox's own children); the null device for "". -1 when it cannot be
@@ -42,7 +42,7 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
 int openLog(const std::string& path);
 
 /// Appends text to the log's descriptor (nothing for the null device).
-void appendToLog(int log, const std::string& text);
+void appendToLog(int log, const std::string& lines);
 
 /// Sets a variable of the environment DOSBox is started with.
 void setVariable(const char* name, const std::string& value);

@@ -1,37 +1,41 @@
 #include "dosbox_bridge/dos_directory.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <iterator>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "dosbox_bridge/bridge_host.h"
+#include "platform/dos_path_rule.h"
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
 
+using text::asciiUpperCase;
+
+// The host's separators: "/", and on Windows "\\" too.
+bool isHostSeparator(char c) { return c == '/' || c == std::filesystem::path::preferred_separator; }
+
+bool samePrefix(const char* a, const char* b, std::size_t length) {
+  return std::char_traits<char>::compare(a, b, length) == 0;
+}
+
 bool isNameCharacter(unsigned char c) {
-  if (::text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
+  if (text::isAsciiLetter(c) || (c >= '0' && c <= '9')) return true;
   for (char allowed : std::string("!#$&'()-@^_{}~")) {
     if (c == static_cast<unsigned char>(allowed)) return true;
   }
   return false;
 }
 
-std::string upperCase(std::string text) {
-  for (char& c : text) c = ::text::asciiUpper(c);
-  return text;
-}
-
 // True when another entry of `folder` has the same name but for case.
 bool hasCaseTwin(const std::filesystem::path& folder, const std::string& name) {
   std::error_code error;
-  const std::string upper = upperCase(name);
+  const std::string upper = asciiUpperCase(name);
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     std::string other = entry.path().filename().string();
-    if (other != name && upperCase(other) == upper) return true;
+    if (other != name && asciiUpperCase(other) == upper) return true;
   }
   return false;
 }
@@ -45,16 +49,16 @@ std::string commandCaseTwin(const std::string& hostDirectory, const std::string&
   if (word.find_first_of(":\\") != std::string::npos) return "";
   std::vector<std::string> asked;
   if (word.find('.') != std::string::npos) {
-    asked.push_back(upperCase(word));
+    asked.push_back(asciiUpperCase(word));
   } else {
     for (const char* extension : {".COM", ".EXE", ".BAT"})
-      asked.push_back(upperCase(word) + extension);
+      asked.push_back(asciiUpperCase(word) + extension);
   }
   std::vector<std::string> names = folderNames(hostDirectory);
   for (const std::string& name : asked) {
     int matches = 0;
     for (const std::string& entry : names) {
-      if (upperCase(entry) == name) ++matches;
+      if (asciiUpperCase(entry) == name) ++matches;
     }
     if (matches > 1) return name;
   }
@@ -73,19 +77,25 @@ bool isPlainShortName(const std::string& name) {
   return true;
 }
 
+// The inverse of the DOS-path rule: what of the host directory lies below the
+// drive folder, component by component, each a name DOS shows as it stands.
 DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& hostDirectory) {
-  std::filesystem::path drive(driveFolder), here(hostDirectory);
-  auto [driveEnd, hereAt] = std::mismatch(drive.begin(), drive.end(), here.begin(), here.end());
-  // A trailing slash of the drive folder leaves an empty last component.
-  if (driveEnd != drive.end() && !(driveEnd->empty() && std::next(driveEnd) == drive.end())) {
+  std::string drive = driveFolder;
+  while (!drive.empty() && isHostSeparator(drive.back())) drive.pop_back();
+  const char* below = platform::belowFolder(hostDirectory.c_str(), drive.c_str(), drive.size(),
+                                            isHostSeparator, samePrefix);
+  if (below == nullptr) {
     return {"", "the current directory " + hostDirectory + " is outside the drive folder " +
                     driveFolder};
   }
+  platform::PathParts<char> parts;
+  if (!platform::collectPathParts(below, isHostSeparator, platform::TrailingDots::kKept, &parts)) {
+    return {"", "DOS cannot reach the current directory: it lies too deep"};
+  }
   std::string dosPath;
-  std::filesystem::path folder = drive;
-  for (; hereAt != here.end(); ++hereAt) {
-    std::string name = hereAt->string();
-    if (name.empty()) continue;
+  std::filesystem::path folder = drive.empty() ? std::string(1, '/') : drive;
+  for (int i = 0; i < parts.count; ++i) {
+    const std::string name(parts.part[i].text, parts.part[i].length);
     if (!isPlainShortName(name)) {
       return {"",
               "DOS cannot reach the current directory: \"" + name + "\" is not a plain 8.3 name"};
@@ -95,7 +105,7 @@ DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& 
                       "\" has a twin differing only in case beside it"};
     }
     dosPath += '\\';
-    dosPath += upperCase(name);
+    dosPath += asciiUpperCase(name);
     folder /= name;
   }
   return {dosPath.empty() ? "\\" : dosPath, ""};

@@ -115,7 +115,7 @@ std::string placeProgram(char driveLetter, const std::string& dosDirectory) {
       0xCD, 0x21,        // 12D int 21h
   };
   std::string program(reinterpret_cast<const char*>(kCode), sizeof kCode);
-  program[0x05] = static_cast<char>(::text::asciiUpper(driveLetter) - 'A');
+  program[0x05] = static_cast<char>(text::asciiUpper(driveLetter) - 'A');
   // DOS gives the directory without its leading backslash.
   program += dosDirectory.substr(1);
   program += '\0';
@@ -155,7 +155,7 @@ std::string screenProgram(char privateLetter) {
 
 std::string screenText(const std::string& saved) {
   constexpr std::size_t kColumns = 80, kRows = 25;
-  std::string text, pendingRows;
+  std::string screen, pendingRows;
   for (std::size_t row = 0; row < kRows; ++row) {
     std::string line;
     std::size_t kept = 0;  // the line's length without its trailing blanks
@@ -163,8 +163,8 @@ std::string screenText(const std::string& saved) {
       std::size_t at = (row * kColumns + column) * 2;
       unsigned char c = at < saved.size() ? static_cast<unsigned char>(saved[at]) : ' ';
       if (c == 0) c = ' ';
-      char glyph[4];
-      line.append(glyph, ::text::cp437Utf8(c, glyph));
+      char glyph[text::kGlyphRoom];
+      line.append(glyph, text::cp437Utf8(c, glyph));
       if (c != ' ') kept = line.size();
     }
     line.resize(kept);
@@ -172,10 +172,10 @@ std::string screenText(const std::string& saved) {
       pendingRows += "\n";
       continue;
     }
-    text += pendingRows + line + "\n";
+    screen += pendingRows + line + "\n";
     pendingRows.clear();
   }
-  return text;
+  return screen;
 }
 
 char freeLetter(char driveLetter, const std::vector<char>& taken) {

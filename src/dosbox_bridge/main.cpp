@@ -47,8 +47,16 @@ constexpr char kDefaultSettings[] =
 
 std::string privateFolder;
 
+// One line for standard error. Every line goes through here, and all of it is
+// shown by the rule for outside text: whatever paths, names or configuration
+// lines it carries, none reaches the terminal raw (the bridge's own words pass
+// the rule unchanged).
+void sayLine(const std::string& message) {
+  std::fprintf(stderr, "tallyup-dosbox: %s\n", shownOutside(message).c_str());
+}
+
 int fail(int status, const std::string& message) {
-  std::fprintf(stderr, "tallyup-dosbox: %s\n", message.c_str());
+  sayLine(message);
   removePrivateFolder(privateFolder);
   return status;
 }
@@ -56,50 +64,35 @@ int fail(int status, const std::string& message) {
 // The board's configuration is read whole; DOSBox's own reading has no bound.
 constexpr std::size_t kLargestBoardConf = 64 * 1024;
 
-// Whatever a line shows of text from outside: control bytes escaped.
-std::string shown(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 32 || c == 127) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
-bool readWhole(const std::string& path, std::string* text) {
+bool readWhole(const std::string& path, std::string* contents) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  contents->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
 
-bool writeWhole(const std::string& path, const std::string& text) {
+bool writeWhole(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary);
-  out << text;
+  out << contents;
   out.close();
   return static_cast<bool>(out);
 }
 
 std::string seconds(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%g", value);
+  return digits;
 }
 
 // What the batch file's marker says ("" when there is none).
 std::string marker() {
-  std::string text;
-  if (!readWhole(privateFolder + "/" + kMarkerName, &text)) return "";
-  return text.substr(0, text.find_first_of("\r\n"));
+  std::string contents;
+  if (!readWhole(privateFolder + "/" + kMarkerName, &contents)) return "";
+  return contents.substr(0, contents.find_first_of("\r\n"));
 }
 
-// The command line as failure lines name it.
-std::string quoted(const DosRun& run) { return "\"" + shown(run.commandLine) + "\""; }
+// The command line as failure lines and the log name it.
+std::string quoted(const DosRun& run) { return "\"" + shownOutside(run.commandLine) + "\""; }
 
 // What a step returns when the bridge goes on.
 constexpr int kGoOn = -1;
@@ -150,8 +143,7 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
   *settingsText = kDefaultSettings;
   std::vector<char> taken;
   if (!settings.boardConf.empty()) {
-    const std::string named =
-        "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + shown(settings.boardConf);
+    const std::string named = "the DOSBox configuration TALLYUP_DOSBOX_CONF=" + settings.boardConf;
     std::string boardText;
     switch (readSmallFile(settings.boardConf, kLargestBoardConf, &boardText)) {
       case SmallFileRead::kRead:
@@ -169,8 +161,8 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
     }
     BoardConf board = splitBoardConf(boardText, run->driveLetter);
     for (const DroppedLine& dropped : board.dropped) {
-      std::fprintf(stderr, "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"%s\" (%s)\n",
-                   shown(dropped.line).c_str(), dropped.reason.c_str());
+      sayLine("not run from TALLYUP_DOSBOX_CONF: \"" + dropped.line + "\" (" + dropped.reason +
+              ")");
     }
     *settingsText += board.settings;
     run->boardLines = board.startLines;
@@ -182,7 +174,7 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
   // folder's path as long as the real one.
   run->privateFolder = std::string(privateFolderPathLength(), 'x');
   if (run->privateFolder.size() > kLongestMountedPath) {
-    return fail(kRefused, "the temporary folder's path below TMPDIR=" + shown(temporaryRoot()) +
+    return fail(kRefused, "the temporary folder's path below TMPDIR=" + temporaryRoot() +
                               " would be longer than the " + std::to_string(kLongestMountedPath) +
                               " characters DOSBox can mount");
   }
@@ -301,11 +293,10 @@ int bridge(int argc, char** argv) {
   int log = openLog(settings.logPath);
   if (log == -2) {
     return fail(kRefused,
-                "the log TALLYUP_DOSBOX_LOG=" + shown(settings.logPath) + " is not a regular file");
+                "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " is not a regular file");
   }
   if (log < 0) {
-    return fail(kRefused,
-                "the log TALLYUP_DOSBOX_LOG=" + shown(settings.logPath) + " cannot be opened");
+    return fail(kRefused, "the log TALLYUP_DOSBOX_LOG=" + settings.logPath + " cannot be opened");
   }
   run.captureScreen = !settings.logPath.empty();
   holdSignals();

@@ -7,14 +7,7 @@
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
-namespace {
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = ::text::asciiUpper(c);
-  return text;
-}
-
-}  // namespace
+using text::asciiUpperCase;
 
 std::string plainDeleteName(const std::string& commandLine) {
   std::vector<std::string> words;
@@ -27,10 +20,10 @@ std::string plainDeleteName(const std::string& commandLine) {
       word.clear();
     }
   }
-  bool toNul = words.size() == 4 && words[2] == ">" && upperCase(words[3]) == "NUL";
-  toNul = toNul || (words.size() == 3 && upperCase(words[2]) == ">NUL");
+  bool toNul = words.size() == 4 && words[2] == ">" && asciiUpperCase(words[3]) == "NUL";
+  toNul = toNul || (words.size() == 3 && asciiUpperCase(words[2]) == ">NUL");
   if (words.size() != 2 && !toNul) return "";
-  if (upperCase(words[0]) != "DEL" || !isPlainShortName(words[1])) return "";
+  if (asciiUpperCase(words[0]) != "DEL" || !isPlainShortName(words[1])) return "";
   return words[1];
 }
 
@@ -43,7 +36,7 @@ bool deleteAsDosboxDoes(const std::string& folder, const std::string& name) {
       twins = 1;
       break;
     }
-    if (upperCase(entry) == upperCase(name)) {
+    if (asciiUpperCase(entry) == asciiUpperCase(name)) {
       found = entry;
       ++twins;
     }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "dosbox_bridge/bridge_host.h"
+#include "dosbox_bridge/drive_letter.h"
 #include "dosbox_bridge/host_text.h"
-#include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
@@ -16,10 +16,9 @@ std::string variable(const char* name) {
 }
 
 // The drive letter of "D" or "d:", or 0 for anything else. Z: is DOSBox's own.
-char letterOf(const std::string& text) {
-  if (text.empty() || text.size() > 2 || (text.size() == 2 && text[1] != ':')) return 0;
-  char c = ::text::asciiUpper(text[0]);
-  return c >= 'A' && c <= 'Y' ? c : 0;
+char letterOf(const std::string& word) {
+  const char letter = driveLetterNamed(word);
+  return letter != 'Z' ? letter : 0;
 }
 
 }  // namespace

@@ -1,14 +1,12 @@
 #include "dosbox_bridge/start_line.h"
 
+#include "dosbox_bridge/drive_letter.h"
 #include "text/ascii_case.h"
 
 namespace dosbox_bridge {
 namespace {
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = ::text::asciiLower(c);
-  return text;
-}
+using text::asciiLowerCase;
 
 bool isControl(unsigned char c) { return c < 32 || c == 127; }
 
@@ -36,18 +34,11 @@ std::string commandWord(const std::string& line, std::size_t* end) {
   for (; at < line.size(); ++at) {
     char c = line[at];
     if (c == ' ' || c == '/' || c == '\t' || c == '=') break;
-    if ((c == '.' || c == '\\') && isInternalCommand(lowerCase(word))) break;
+    if ((c == '.' || c == '\\') && isInternalCommand(asciiLowerCase(word))) break;
     word += c;
   }
   *end = at;
-  return lowerCase(word);
-}
-
-// The drive letter a word names ("c", "C:"), or 0.
-char letterNamed(const std::string& word) {
-  if (word.empty() || word.size() > 2 || (word.size() == 2 && word[1] != ':')) return 0;
-  char c = ::text::asciiUpper(word[0]);
-  return ::text::isAsciiLetter(c) ? c : 0;
+  return asciiLowerCase(word);
 }
 
 // Kept out of line, so that each reason is one string in the program: copied
@@ -57,35 +48,29 @@ char letterNamed(const std::string& word) {
 
 }  // namespace
 
-std::vector<std::string> dosboxWords(const std::string& text) {
+std::vector<std::string> dosboxWords(const std::string& commandLine) {
   std::vector<std::string> words;
   std::string word;
-  bool inWord = false, inQuote = false;
-  for (char c : text) {
-    if (inQuote) {
-      if (c != '"') {
+  // What ends the word being read: a blank, or the closing quote of a word
+  // that started with one; 0 between words.
+  char ends = 0;
+  for (char c : commandLine) {
+    if (ends == 0) {
+      if (c == '"') {
+        ends = '"';
+      } else if (c != ' ') {
+        ends = ' ';
         word += c;
-      } else {
-        inQuote = false;
-        words.push_back(word);
-        word.clear();
       }
-    } else if (inWord) {
-      if (c != ' ') {
-        word += c;
-      } else {
-        inWord = false;
-        words.push_back(word);
-        word.clear();
-      }
-    } else if (c == '"') {
-      inQuote = true;
-    } else if (c != ' ') {
+    } else if (c != ends) {
       word += c;
-      inWord = true;
+    } else {
+      ends = 0;
+      words.push_back(word);
+      word.clear();
     }
   }
-  if (inWord || inQuote) words.push_back(word);
+  if (ends != 0) words.push_back(word);
   return words;
 }
 
@@ -111,11 +96,11 @@ StartLineVerdict judgeStartLine(const std::string& line, char ownLetter) {
   if (line.find('%') != std::string::npos) return dropped("a mount line with % is not kept");
   StartLineVerdict verdict{true, "", {}};
   for (const std::string& argument : dosboxWords(line.substr(end))) {
-    std::string option = lowerCase(argument);
+    std::string option = asciiLowerCase(argument);
     if (option == "-u" || option == "-z") return dropped("it unmounts or moves a drive");
-    char letter = letterNamed(argument);
+    char letter = driveLetterNamed(argument);
     if (letter == 0) continue;
-    if (letter == ::text::asciiUpper(ownLetter)) return dropped("it names the bridge's drive");
+    if (letter == text::asciiUpper(ownLetter)) return dropped("it names the bridge's drive");
     verdict.letters.push_back(letter);
   }
   return verdict;

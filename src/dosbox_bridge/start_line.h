@@ -22,6 +22,6 @@ StartLineVerdict judgeStartLine(const std::string& line, char ownLetter);
 
 /// The words of a DOS program's command line as DOSBox splits them: at
 /// blanks, a double quote at a word's start running to the next one.
-std::vector<std::string> dosboxWords(const std::string& text);
+std::vector<std::string> dosboxWords(const std::string& commandLine);
 
 }  // namespace dosbox_bridge

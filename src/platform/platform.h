@@ -22,6 +22,10 @@ inline constexpr std::uint16_t kDosAccessDenied = 5;
 inline constexpr std::uint16_t kDosInvalidHandle = 6;
 /// A file another process holds: for tallyup, a board lock that is not given back in time.
 inline constexpr std::uint16_t kDosSharingViolation = 32;
+/// Two names in one folder that differ only in case (case twins), where a
+/// DOS path names one of them: DOS would show one and tallyup could use the
+/// other. DOS's "file exists".
+inline constexpr std::uint16_t kDosCaseTwins = 80;
 /// The highest number the DOS services themselves return.
 inline constexpr std::uint16_t kDosLastServiceError = 88;
 /// A read that delivered less than a whole record (or read before the start).
@@ -30,7 +34,7 @@ inline constexpr std::uint16_t kDosShortRead = 100;
 inline constexpr std::uint16_t kDosShortWrite = 101;
 /// A record file used while not open.
 inline constexpr std::uint16_t kDosFileNotOpen = 103;
-/// Device errors: 150 plus the device's own error code.
+/// Device errors: kDosDeviceErrorBase plus the device's own error code.
 inline constexpr std::uint16_t kDosDeviceErrorBase = 150;
 inline constexpr std::uint16_t kDosWriteProtected = 150;
 inline constexpr std::uint16_t kDosWriteFault = 160;
@@ -53,12 +57,19 @@ inline constexpr std::size_t kHostPathRoom = 4096;
 /// streams stay as they are.
 void guardStandardStreams();
 
+/// Resolves the drive folder TALLYUP_DRIVE names (the host's own drive when
+/// it is unset) once and holds it for the run: every DOS path is looked up
+/// from it, whatever its name comes to name later. Called at start-up, after
+/// guardStandardStreams; a process that sets another TALLYUP_DRIVE (a test)
+/// gets that drive at its next lookup.
+void openDrive();
+
 // ---------------------------------------------------------------- files
 
 /// Opens an existing regular file for read and write, as DOS open mode 2 does:
-/// a read-only file, a directory or any non-regular file fails with 5; a file
-/// too large for the host to open fails with 100, as its records cannot be
-/// read.
+/// a read-only file, a directory or any non-regular file fails with
+/// kDosAccessDenied; a file too large for the host to open fails with
+/// kDosShortRead, as its records cannot be read.
 std::uint16_t openExisting(const char* dosPath, Handle* handle);
 
 /// The length in bytes of an open file.
@@ -79,12 +90,15 @@ struct OutputFile {
   Handle handle = kNoHandle;
   bool inPlace = false;
   bool durable = true;  ///< on the disk before it takes the file's place
+  /// The file and its temporary as the host's calls take them (on POSIX from
+  /// the drive folder the run holds, unless a link led elsewhere).
   char finalPath[kHostPathRoom];
   char tempPath[kHostPathRoom];
 };
 
 /// Starts replacing the file a DOS path names. Nothing on disk changes when it
-/// fails: 3 for a missing directory, 5 for a read-only or non-regular target.
+/// fails: kDosPathNotFound for a missing directory, kDosAccessDenied for a
+/// read-only or non-regular target, kDosCaseTwins for a name with a twin.
 /// The temporary's name is this run's own (the file's name, the process id, a
 /// count, ".tallyup-tmp"), created exclusively and never through a link;
 /// temporaries beside the file that ended runs left are removed first. Called
@@ -97,7 +111,17 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file);
 /// whole; only it is not waited onto the disk first.
 std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file);
 
-/// Appends bytes; 101 when the host takes fewer than given (a full disk).
+/// Starts replacing the file `name` in a host folder (UTF-8, not a DOS path:
+/// a folder a setting names), as beginOutput does and with its temporary,
+/// except that it is never written in place: where a rename could not keep
+/// the file what it was, it fails (kDosPathNotFound for a folder that is not
+/// there or is no folder, kDosAccessDenied or kDosWriteProtected for one this
+/// run may not write), so a reader of the folder only ever finds the old file
+/// or the new one whole.
+std::uint16_t beginHostOutput(const char* hostFolder, const char* name, OutputFile* file);
+
+/// Appends bytes; kDosShortWrite when the host takes fewer than given (a full
+/// disk).
 std::uint16_t writeOutput(OutputFile* file, const void* bytes, std::uint32_t count);
 
 /// Closes the output and puts it in place of the earlier file.
@@ -106,11 +130,6 @@ std::uint16_t finishOutput(OutputFile* file);
 /// After a failure: closes and removes the temporary, so the earlier file
 /// stays as it was. Never fails.
 void abandonOutput(OutputFile* file);
-
-/// Removes the temporaries of the outputs still being written, so that the
-/// earlier files stay as they were; for a run ended from outside, which ends
-/// right after it. Safe in a signal handler.
-void removeTemporariesNow();
 
 // ---------------------------------------------------------------- the board's lock
 
@@ -140,7 +159,8 @@ struct SavedDirectory {
 /// Saves the current directory (the drive folder when it cannot be read).
 void saveCurrentDirectory(SavedDirectory* saved);
 
-/// Makes a saved directory current again; 3 when it no longer exists.
+/// Makes a saved directory current again; kDosPathNotFound when it no longer
+/// exists.
 std::uint16_t restoreDirectory(const SavedDirectory* saved);
 
 /// Makes the directory a DOS path names current.
@@ -226,6 +246,16 @@ void sleepMilliseconds(unsigned milliseconds);
 /// cheap to read, a few milliseconds of resolution at most.
 std::uint64_t monotonicMilliseconds();
 
+/// The date and time of the host's clock in its local time zone, and that
+/// zone's offset from UTC.
+struct WallClock {
+  int year, month, day, hour, minute, second;
+  int utcOffsetMinutes;  ///< east of UTC positive
+};
+
+/// Reads the host's clock.
+void readWallClock(WallClock* clock);
+
 /// Takes over the break key (the interrupt signal): it only sets a flag. The
 /// first call also records the signal handling and terminal modes found at
 /// start, for the command interpreter.
@@ -278,6 +308,15 @@ void writeStandardError(const void* bytes, std::size_t count);
 /// on, the rest as written. UTF-8; `hostPath` has kHostPathRoom bytes. For the
 /// lines that name a file, never per record.
 void describeHostPath(const char* dosPath, char* hostPath);
+
+/// For a DOS path whose lookup met case twins (kDosCaseTwins): the host paths
+/// of the two names, absolute and UTF-8, the first in byte order first (each
+/// kHostPathRoom bytes); both empty when the path meets none now.
+void describeCaseTwins(const char* dosPath, char* first, char* second);
+
+/// True when the lookup of a DOS path (a file to be written, or any path)
+/// meets case twins on its way or at its end.
+bool meetsCaseTwins(const char* dosPath);
 
 /// What TALLYUP_DRIVE names.
 enum class DriveFolder {

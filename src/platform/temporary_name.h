@@ -11,16 +11,16 @@ namespace platform {
 /// The end of every temporary's name.
 inline constexpr char kTemporarySuffix[] = ".tallyup-tmp";
 
-/// Whether `text` is the suffix, letters compared ignoring ASCII case when
-/// `ignoreCase` (a host whose names ignore case).
+/// Whether `name` (what follows a file's own name) is the suffix, letters compared ignoring ASCII
+/// case when `ignoreCase` (a host whose names ignore case).
 template <typename Char>
-bool isTemporarySuffix(const Char* text, bool ignoreCase) {
+bool isTemporarySuffix(const Char* name, bool ignoreCase) {
   const char* s = kTemporarySuffix;
-  for (; *s != '\0'; ++text, ++s) {
-    Char c = ignoreCase ? text::asciiLower(*text) : *text;
+  for (; *s != '\0'; ++name, ++s) {
+    Char c = ignoreCase ? text::asciiLower(*name) : *name;
     if (c != static_cast<Char>(*s)) return false;
   }
-  return *text == 0;
+  return *name == 0;
 }
 
 /// Reads what follows the file's own name in a temporary's name: the owner's

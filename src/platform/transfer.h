@@ -8,8 +8,9 @@
 
 namespace platform {
 
-/// Which way the failing call moved data: an I/O error is a read fault (161)
-/// or a write fault (160), a general failure (162) otherwise.
+/// Which way the failing call moved data: an I/O error is a read fault
+/// (kDosReadFault) or a write fault (kDosWriteFault), a general failure
+/// (kDosGeneralFailure) otherwise.
 enum class Transfer { kNone, kRead, kWrite };
 
 /// The DOS number of a device's I/O error on a transfer.

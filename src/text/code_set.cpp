@@ -1,5 +1,6 @@
 #include "text/code_set.h"
 
+#include "text/ascii_case.h"
 #include "text/cp437.h"
 
 namespace text {
@@ -19,13 +20,13 @@ constexpr char kHighStandIns[] =
     " ";
 static_assert(sizeof kLowStandIns == 33 && sizeof kHighStandIns == 130);
 
-// Lower case ASCII letters, other bytes unchanged; '-', '_' and blanks dropped.
+// The names compared with ASCII letters in lower case, other bytes unchanged;
+// "-", "_" and blanks in `name` dropped.
 bool sameName(const char* name, const char* known) {
   for (;; ++name) {
-    char c = *name;
+    const char c = *name;
     if (c == '-' || c == '_' || c == ' ') continue;
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != *known) return false;
+    if (asciiLower(c) != *known) return false;
     if (c == '\0') return true;
     ++known;
   }

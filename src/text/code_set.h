@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/cp437.h"
+
 namespace text {
 
 /// What the person's terminal takes: every glyph as UTF-8, the code page 437
@@ -21,10 +23,7 @@ CodeSet codeSetNamed(const char* name);
 /// and shades as '#', letters without their accents, byte 0 a blank.
 char asciiStandIn(std::uint8_t byte);
 
-/// Room for any glyph in any code set.
-inline constexpr std::size_t kCodeSetGlyphRoom = 3;
-
-/// Writes a byte's glyph in the code set into `out` (kCodeSetGlyphRoom bytes)
+/// Writes a byte's glyph in the code set into `out` (kGlyphRoom bytes)
 /// and returns its length. What it writes is never a control character: in
 /// code page 437 the bytes 0 to 31 and 127 get their ASCII stand-ins.
 std::size_t encodeGlyph(CodeSet codeSet, std::uint8_t byte, char* out);

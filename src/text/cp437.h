@@ -6,7 +6,7 @@
 
 namespace text {
 
-/// Room for the UTF-8 form of any glyph.
+/// Room for any glyph in any code set: its UTF-8 form is the longest.
 inline constexpr std::size_t kGlyphRoom = 3;
 
 /// The Unicode code point of a code page 437 byte. The control bytes 1 to 31

@@ -24,8 +24,8 @@ struct ShortString {
   }
 
   /// Takes a zero-terminated text, cut to N bytes.
-  void assign(const char* text) {
-    assign(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+  void assign(const char* zeroTerminated) {
+    assign(reinterpret_cast<const std::uint8_t*>(zeroTerminated), std::strlen(zeroTerminated));
   }
 
   /// Takes another short string's counted bytes, cut to N.

@@ -249,6 +249,61 @@ TEST(BridgeRefusals, OneLineOnStandardErrorAndStatusTwo) {
   }
 }
 
+// Text from outside reaches standard error by the one rule for it: a current
+// folder whose name would retitle and clear the terminal, and configuration
+// lines left out that hold an 8-bit CSI, the CSI as a character and a
+// right-to-left override, are shown escaped, never raw.
+TEST(BridgeRefusals, OutsideTextReachesStandardErrorEscaped) {
+  DosboxBoard b;
+  const std::string hostile = "\x1b]0;owned\x07\x1b[2J";
+  std::filesystem::create_directories(b.onDrive("vandor/" + hostile));
+  std::ofstream(b.outer.at("hostile.conf"), std::ios::binary) << "[autoexec]\necho \x9b"
+                                                                 "2J\necho \xc2\x9b"
+                                                                 "2J\necho \xe2\x80\xae"
+                                                                 "txt.exe\n";
+  std::string longTmp = b.outer.at(std::string(100, 't') + "/" + std::string(100, 't'));
+  std::filesystem::create_directories(longTmp);
+  const std::string left = "\" (only mount, imgmount, path and set lines run)\n";
+  const struct {
+    const char* what;
+    std::string directory;
+    std::vector<std::string> environment;
+    std::string shown;
+  } cases[] = {
+      {"a current folder that writes to the terminal",
+       b.onDrive("vandor/" + hostile),
+       {},
+       "tallyup-dosbox: DOS cannot reach the current directory: "
+       "\"\\x1b]0;owned\\x07\\x1b[2J\" is not a plain 8.3 name\n"},
+      {"configuration lines left out",
+       b.onDrive("vandor/qzdraw"),
+       // A TMPDIR DOSBox could not mount a folder below ends the run after
+       // the lines left out are named, before DOSBox starts.
+       {"TALLYUP_DOSBOX_CONF=" + b.outer.at("hostile.conf"), "TMPDIR=" + longTmp},
+       "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"echo \\x9b2J" + left +
+           "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"echo \\xc2\\x9b2J" + left +
+           "tallyup-dosbox: not run from TALLYUP_DOSBOX_CONF: \"echo \\xe2\\x80\\xaetxt.exe" +
+           left + "tallyup-dosbox: the temporary folder's path below TMPDIR=" + longTmp +
+           " would be longer than the 200 characters DOSBox can mount\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> environment = c.environment;
+    for (const auto& entry : b.environment({"TALLYUP_DRIVE=" + b.drive()})) {
+      environment.push_back(entry);
+    }
+    auto result = runTallyup({.arguments = {"/C", "qzcomp"},
+                              .environment = environment,
+                              .currentDirectory = c.directory,
+                              .program = bridgeBinary(),
+                              .timeoutSeconds = 30});
+    EXPECT_EQ(result.exitCode, 2) << c.what;
+    EXPECT_EQ(result.standardError, c.shown) << c.what;
+    for (unsigned char byte : result.standardError) {
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7f)) << c.what << ": " << int(byte);
+    }
+  }
+}
+
 // The version is the package's, on standard output, and the bridge ends at
 // once: nothing else is read, so no setting can refuse it.
 TEST(BridgeVersion, PrintsThePackagesVersionAndEndsWell) {

@@ -16,10 +16,10 @@ namespace testing_support {
 DosboxBoard::DosboxBoard() {
   std::filesystem::create_directories(drive());
   std::filesystem::create_directories(tmp());
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  board::writeBoard(drive(), b);
+  fixture::writeBoard(drive(), b);
   std::ofstream(onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary)
       << tailWriterCom("\\QZTAIL.TXT");
 }

@@ -49,11 +49,11 @@ std::vector<std::string> rowsOf(const std::string& text, const std::string& sepa
 
 TEST(AnsiTerminal, ShowsTheAsciiBulletinsRows) {
   TempDrive drive, scratch;
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}, {"POPULAR.ZIP", 5000, 40}}},
              {"\\vandor\\files\\two", {{"THREE.ARJ", 70000, 1}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}, {"Bob Burns", 9, 4, 0}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   auto run = runTallyup({.drive = drive.path()});
   ASSERT_EQ(run.exitCode, 0) << run.standardOutput;
 

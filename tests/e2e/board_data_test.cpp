@@ -77,15 +77,15 @@ std::string markingInterpreter(const TempDrive& drive) {
 
 TEST(HostData, MissingAreaListEndsWithOneAndTouchesNothing) {
   TempDrive drive;
-  board::Board b;
+  fixture::Board b;
   b.hasAreaList = false;
   b.users = {{"Reserved"}, {"Ann", 1, 1, 1}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   // Earlier bulletins and a batch file that must stay exactly as they are.
   for (const char* name :
        {"vandor/english/graphics/tallyup.ans", "vandor/english/graphics/tallyup.asc",
         "vandor/english/graphics/tallyup.tqz", "vandor/qzdraw/tallyup.bat"}) {
-    board::writeFile(drive.at(name), board::Bytes{'o', 'l', 'd'});
+    fixture::writeFile(drive.at(name), fixture::Bytes{'o', 'l', 'd'});
   }
   const std::string interpreter = markingInterpreter(drive);
   const auto before = snapshotFiles(drive.path());
@@ -100,16 +100,16 @@ TEST(HostData, MissingAreaListEndsWithOneAndTouchesNothing) {
 
 TEST(HostData, AnUpperCaseBoardIsFoundIgnoringCaseAndDriveLetter) {
   TempDrive drive;
-  board::Bytes areas = board::areaRecord("C:\\Vandor\\Files\\Uploads");
-  const board::Bytes second = board::areaRecord("d:\\vandor\\FILES\\utils");
+  fixture::Bytes areas = fixture::areaRecord("C:\\Vandor\\Files\\Uploads");
+  const fixture::Bytes second = fixture::areaRecord("d:\\vandor\\FILES\\utils");
   areas.insert(areas.end(), second.begin(), second.end());
-  board::writeFile(drive.at("VANDOR/BRIXDATA/FILEBASE.DAT"), areas);
-  board::writeFile(drive.at("VANDOR/FILES/UPLOADS.MDB"), board::fileRecord("A.ZIP", 1, 1));
-  board::writeFile(drive.at("VANDOR/FILES/UTILS.MDB"), board::fileRecord("B.ZIP", 1, 1));
-  board::Bytes users = board::userRecord("Reserved", 0, 0, 0);
-  const board::Bytes ann = board::userRecord("Ann", 1, 1, 1);
+  fixture::writeFile(drive.at("VANDOR/BRIXDATA/FILEBASE.DAT"), areas);
+  fixture::writeFile(drive.at("VANDOR/FILES/UPLOADS.MDB"), fixture::fileRecord("A.ZIP", 1, 1));
+  fixture::writeFile(drive.at("VANDOR/FILES/UTILS.MDB"), fixture::fileRecord("B.ZIP", 1, 1));
+  fixture::Bytes users = fixture::userRecord("Reserved", 0, 0, 0);
+  const fixture::Bytes ann = fixture::userRecord("Ann", 1, 1, 1);
   users.insert(users.end(), ann.begin(), ann.end());
-  board::writeFile(drive.at("VANDOR/BRIXDATA/BRIXUSER.DAT"), users);
+  fixture::writeFile(drive.at("VANDOR/BRIXDATA/BRIXUSER.DAT"), users);
   std::filesystem::create_directories(drive.at("VANDOR/ENGLISH/GRAPHICS"));
   std::filesystem::create_directories(drive.at("VANDOR/QZDRAW"));
 
@@ -130,13 +130,13 @@ TEST(HostData, AnAreaPathCannotLeaveTheDriveFolder) {
   // the climbing paths would lead on the host.
   TempDrive outer;
   const std::string drive = outer.at("a/b/drive");
-  board::writeBoard(drive, {});
-  board::Bytes areas = board::areaRecord("\\..\\..\\..\\secret\\list");
-  const board::Bytes relative = board::areaRecord("..\\..\\..\\..\\secret\\list");
+  fixture::writeBoard(drive, {});
+  fixture::Bytes areas = fixture::areaRecord("\\..\\..\\..\\secret\\list");
+  const fixture::Bytes relative = fixture::areaRecord("..\\..\\..\\..\\secret\\list");
   areas.insert(areas.end(), relative.begin(), relative.end());
-  board::writeFile(drive + "/vandor/brixdata/filebase.dat", areas);
-  board::writeFile(drive + "/secret/list.mdb", board::fileRecord("IN.ZIP", 1, 1));
-  board::writeFile(outer.at("secret/list.mdb"), board::fileRecord("OUT.ZIP", 1, 1));
+  fixture::writeFile(drive + "/vandor/brixdata/filebase.dat", areas);
+  fixture::writeFile(drive + "/secret/list.mdb", fixture::fileRecord("IN.ZIP", 1, 1));
+  fixture::writeFile(outer.at("secret/list.mdb"), fixture::fileRecord("OUT.ZIP", 1, 1));
 
   FileWatch watch;
   watch.watch(drive + "/secret");

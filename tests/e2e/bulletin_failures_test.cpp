@@ -33,9 +33,9 @@ const char kGraphics[] = "vandor/english/graphics";
 
 TEST(BulletinFailures, AMissingGraphicsDirectoryEndsTheRunAtTheFirstBulletin) {
   TempDrive drive;
-  board::Board b = testing_support::twoFileBoard();
+  fixture::Board b = testing_support::twoFileBoard();
   b.hasGraphicsDirectory = false;
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   auto before = snapshotFiles(drive.path());
 
   auto run = runTallyup({.drive = drive.path()});
@@ -48,11 +48,11 @@ TEST(BulletinFailures, AMissingGraphicsDirectoryEndsTheRunAtTheFirstBulletin) {
 
 TEST(BulletinFailures, AReadOnlyAsciiBulletinStopsTheRunAfterTheAnsiOne) {
   TempDrive drive;
-  board::writeBoard(drive.path(), testing_support::twoFileBoard());
+  fixture::writeBoard(drive.path(), testing_support::twoFileBoard());
   const std::string ascii = drive.at(std::string(kGraphics) + "/tallyup.asc");
   const std::string ansi = drive.at(std::string(kGraphics) + "/tallyup.ans");
-  board::writeFile(ascii, board::Bytes{'o', 'l', 'd', '\r', '\n'});
-  board::writeFile(ansi, board::Bytes{'o', 'l', 'd'});
+  fixture::writeFile(ascii, fixture::Bytes{'o', 'l', 'd', '\r', '\n'});
+  fixture::writeFile(ansi, fixture::Bytes{'o', 'l', 'd'});
   chmod(ascii.c_str(), 0444);
 
   auto run = runTallyup({.drive = drive.path()});
@@ -92,7 +92,7 @@ void writeText(const std::string& path, const std::string& text) {
 
 TEST(BulletinFailures, AFullDiskKeepsTheEarlierBulletinAndLeavesNoTemporary) {
   TempDrive drive, results;
-  board::writeBoard(drive.path(), testing_support::twoFileBoard());
+  fixture::writeBoard(drive.path(), testing_support::twoFileBoard());
   const std::string graphics = drive.at(kGraphics);
 
   // In a child with its own mount namespace: a tiny file system over the

@@ -30,7 +30,7 @@ std::string joined(const std::vector<std::string>& lines, std::size_t from) {
 
 TEST(BulletinRun, TheBoardsStatisticsReachAllThreeBulletins) {
   TempDrive drive;
-  board::Board b;
+  fixture::Board b;
   // Two areas (areaCount 1), three files of 3,201,000 bytes in all: 3125 K,
   // then 3 Megs; 44 downloads, the most for POPULAR.ZIP.
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"POPULAR.ZIP", 2000000, 40}}},
@@ -40,9 +40,9 @@ TEST(BulletinRun, TheBoardsStatisticsReachAllThreeBulletins) {
              {"Doe, John  Q", 9, 1, 0},
              {"Alice Ames", 5, 7, 2},
              {"Bob Burns", 1, 0, 30}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   // A longer script of an earlier run is replaced whole.
-  board::writeFile(drive.at("vandor/english/graphics/tallyup.tqz"), board::Bytes(5000, 'x'));
+  fixture::writeFile(drive.at("vandor/english/graphics/tallyup.tqz"), fixture::Bytes(5000, 'x'));
 
   auto run = runTallyup({.drive = drive.path()});
   ASSERT_EQ(run.exitCode, 0) << run.standardOutput;

@@ -48,7 +48,7 @@ int exitStatus(const TempDrive& scratch) {
 
 TEST(CompileStepScreen, ThePhaseMessageIsShownBeforeTheFirstInterpreterRun) {
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), oneFileBoard());
+  fixture::writeBoard(drive.path(), oneFileBoard());
   TmuxPane pane(paneScript(drive, scratch, false));
   EXPECT_EQ(exitStatus(scratch), 0);
   auto atFirstCall =
@@ -64,7 +64,7 @@ TEST(CompileStepScreen, ThePhaseMessageIsShownBeforeTheFirstInterpreterRun) {
 
 TEST(CompileStepScreen, AFailingDirectoryChangeShowsNoPhaseMessage) {
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), oneFileBoard());
+  fixture::writeBoard(drive.path(), oneFileBoard());
   TmuxPane pane(paneScript(drive, scratch, true));
   EXPECT_EQ(exitStatus(scratch), 5);
   EXPECT_EQ(readFile(scratch.at("stdout")), "Runtime error 005 at 0035:0001.\r\n");

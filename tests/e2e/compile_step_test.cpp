@@ -27,7 +27,7 @@ const std::vector<std::string> kDeleteBatch = {"/C", "del", "tallyup.bat", ">", 
 struct BoardAndLog {
   TempDrive drive;
   TempDrive scratch;
-  BoardAndLog() { board::writeBoard(drive.path(), oneFileBoard()); }
+  BoardAndLog() { fixture::writeBoard(drive.path(), oneFileBoard()); }
   std::string batch() const { return drive.at("vandor/qzdraw/tallyup.bat"); }
   std::string log() const { return scratch.at("interpreter.log"); }
   std::vector<std::string> fakeEnvironment() const {
@@ -38,7 +38,7 @@ struct BoardAndLog {
 TEST(CompileStep, RunsTheBatchFileThenDeletesItInTheCompilersDirectory) {
   BoardAndLog s;
   // A longer batch file left by an earlier run is replaced whole.
-  board::writeFile(s.batch(), board::Bytes(300, 'x'));
+  fixture::writeFile(s.batch(), fixture::Bytes(300, 'x'));
 
   auto result = runTallyup(
       {.drive = s.drive.path(), .environment = s.fakeEnvironment(), .timeoutSeconds = 30});
@@ -107,10 +107,10 @@ TEST(CompileStep, AComspecLongerThan255CharactersIsNeverCutIntoAnotherProgram) {
 
 TEST(CompileStep, AMissingCompilerDirectoryEndsTheRunAtTheBatchFilesCreate) {
   BoardAndLog s;
-  board::Board b = oneFileBoard();
+  fixture::Board b = oneFileBoard();
   b.hasCompilerDirectory = false;
   TempDrive drive;
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
 
   auto result =
       runTallyup({.drive = drive.path(), .environment = s.fakeEnvironment(), .timeoutSeconds = 30});

@@ -16,8 +16,8 @@ namespace {
 
 using namespace testing_support;
 
-board::Board smallBoard() {
-  board::Board b;
+fixture::Board smallBoard() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}}},
              {"\\vandor\\files\\two", {{"TWO.ARJ", 500, 1}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}};
@@ -26,33 +26,33 @@ board::Board smallBoard() {
 
 struct Case {
   const char* what;
-  std::function<void(board::Board&)> shape;
+  std::function<void(fixture::Board&)> shape;
   std::function<void(const TempDrive&)> afterwards;
   int exitCode;
   std::function<std::string(const std::string& drive)> lines;
 };
 
 const Case kCases[] = {
-    {"missing area list", [](board::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
+    {"missing area list", [](fixture::Board& b) { b.hasAreaList = false; }, [](const TempDrive&) {},
      1,
      [](const std::string& d) {
        return "tallyup: cannot open the area list " + d +
               "/vandor/brixdata/filebase.dat: no such file (DOS error 2)\n";
      }},
-    {"graphics folder missing", [](board::Board& b) { b.hasGraphicsDirectory = false; },
+    {"graphics folder missing", [](fixture::Board& b) { b.hasGraphicsDirectory = false; },
      [](const TempDrive&) {}, 3,
      [](const std::string& d) {
        return "tallyup: cannot create " + d +
               "/vandor/english/graphics/tallyup.ans: no such folder (DOS error 3)\n";
      }},
-    {"qzdraw folder missing", [](board::Board& b) { b.hasCompilerDirectory = false; },
+    {"qzdraw folder missing", [](fixture::Board& b) { b.hasCompilerDirectory = false; },
      [](const TempDrive&) {}, 3,
      [](const std::string& d) {
        return "tallyup: cannot create " + d +
               "/vandor/qzdraw/tallyup.bat: no such folder (DOS error 3)\n";
      }},
     {"an area file missing, the user file read-only",
-     [](board::Board& b) { b.areas[1].hasFileList = false; },
+     [](fixture::Board& b) { b.areas[1].hasFileList = false; },
      [](const TempDrive& d) { chmod(d.at("vandor/brixdata/brixuser.dat").c_str(), 0444); }, 0,
      [](const std::string& d) {
        return "tallyup: warning: skipped the file list " + d +
@@ -101,9 +101,9 @@ bool sameCells(const std::vector<std::vector<PaneCell>>& a,
 TEST(DiagnosticsScreen, TheScreenIsTheSameAndOnlyARedirectedStandardErrorGetsTheLines) {
   for (const Case& c : kCases) {
     TempDrive drive, scratch;
-    board::Board b = smallBoard();
+    fixture::Board b = smallBoard();
     c.shape(b);
-    board::writeBoard(drive.path(), b);
+    fixture::writeBoard(drive.path(), b);
     c.afterwards(drive);
 
     Screen onPane = runInPane(drive, scratch, "");

@@ -23,8 +23,8 @@ using namespace testing_support;
 constexpr int kNobody = 65534;
 const char kOld[] = "last night's bulletin\r\n";
 
-board::Board smallBoard() {
-  board::Board b;
+fixture::Board smallBoard() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, 9}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
   return b;
@@ -34,7 +34,7 @@ const BulletinValues kValues{"Ann Avery", "Bob Burns", "Bob Burns", "TWO.ZIP", 2
 
 // Old bytes written into the file itself, so its other links still meet it.
 void putOld(const std::string& path) {
-  board::writeFile(path, board::Bytes(kOld, kOld + sizeof kOld - 1));
+  fixture::writeFile(path, fixture::Bytes(kOld, kOld + sizeof kOld - 1));
 }
 
 // Sends each ending signal at each of the bulletin's writes in turn, until a
@@ -64,7 +64,7 @@ void expectNeverCut(const std::string& bulletin, int asUser, const RunOptions& o
 
 TEST(InPlaceSignals, AHardLinkedBulletinIsTheOldOrTheWholeNewOne) {
   TempDrive drive;
-  board::writeBoard(drive.path(), smallBoard());
+  fixture::writeBoard(drive.path(), smallBoard());
   const std::string bulletin = drive.at("vandor/english/graphics/tallyup.asc");
   putOld(bulletin);
   ASSERT_EQ(link(bulletin.c_str(), drive.at("elsewhere.asc").c_str()), 0);
@@ -77,7 +77,7 @@ TEST(InPlaceSignals, ABulletinInAFolderNoNewFileMayBeMadeInIsTheOldOrTheWholeNew
   // The program and the drive where the other user can reach them.
   StagedFolder staged;
   TempDrive drive(staged.path());
-  board::writeBoard(drive.path(), smallBoard());
+  fixture::writeBoard(drive.path(), smallBoard());
   const std::string graphics = drive.at("vandor/english/graphics");
   const std::string bulletin = graphics + "/tallyup.asc";
   putOld(bulletin);

@@ -20,10 +20,10 @@ using namespace testing_support;
 TEST(InterpreterEnvironment, ARelativeDriveIsMadeAbsoluteAndNothingElseChanges) {
   TempDrive outer, scratch;
   std::filesystem::create_directory(outer.at("board"));
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-  board::writeBoard(outer.at("board"), b);
+  fixture::writeBoard(outer.at("board"), b);
   const std::string drive = std::filesystem::canonical(outer.at("board")).string();
 
   const struct {

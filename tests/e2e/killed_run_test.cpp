@@ -24,8 +24,8 @@ namespace {
 using namespace testing_support;
 
 // One area of two files; the users' counts decide the top three.
-board::Board boardWith(const std::string& uploader, std::uint16_t downloads) {
-  board::Board b;
+fixture::Board boardWith(const std::string& uploader, std::uint16_t downloads) {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, downloads}}}};
   b.users = {{"Reserved", 0, 0, 0}, {uploader, 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
   return b;
@@ -68,11 +68,11 @@ TEST(KilledRun, KilledWhileWritingLeavesNothingThatStopsOrSpoilsTheNextRun) {
   };
   for (const auto& c : cases) {
     TempDrive drive, scratch;
-    board::writeBoard(drive.path(), boardWith("Ann Avery", 9));
+    fixture::writeBoard(drive.path(), boardWith("Ann Avery", 9));
     const std::vector<std::string> interpreter = {"COMSPEC=" + fakeInterpreter(),
                                                   "FAKE_LOG=" + scratch.at("earlier.log")};
     ASSERT_EQ(runTallyup({.drive = drive.path(), .environment = interpreter}).exitCode, 0);
-    board::writeBoard(drive.path(), boardWith("Cy Crane", 20));
+    fixture::writeBoard(drive.path(), boardWith("Cy Crane", 20));
     const std::string graphics = drive.at("vandor/english/graphics");
     const std::string compiler = drive.at("vandor/qzdraw");
 
@@ -105,7 +105,7 @@ TEST(KilledRun, KilledWhileWritingLeavesNothingThatStopsOrSpoilsTheNextRun) {
 // on: the next run does not wait for that interpreter.
 TEST(KilledRun, KilledDuringItsCompileTheNextRunGoesOnAtOnce) {
   TempDrive drive, scratch, waits;
-  board::writeBoard(drive.path(), boardWith("Ann Avery", 9));
+  fixture::writeBoard(drive.path(), boardWith("Ann Avery", 9));
   const std::string firstLog = scratch.at("first.log"), nextLog = scratch.at("next.log");
 
   RunResult first;
@@ -129,7 +129,7 @@ TEST(KilledRun, KilledDuringItsCompileTheNextRunGoesOnAtOnce) {
                           .timeoutSeconds = 30});
   auto took = std::chrono::steady_clock::now() - started;
   bool stillWaiting = !exists(waits.at("go"));
-  board::writeFile(waits.at("go"), {});  // lets the first run's interpreter end
+  fixture::writeFile(waits.at("go"), {});  // lets the first run's interpreter end
   run.join();
   ASSERT_TRUE(signalled) << "the fake interpreter never reported ready";
   EXPECT_EQ(first.signal, SIGKILL);

@@ -31,18 +31,18 @@ TEST(LargeFiles, AFileListAndAUserFilePast4GiBAreReadToTheirLastRecord) {
   // In memory where the host has a memory file system: its holes read as
   // zeros without filling the page cache, several times faster.
   TempDrive drive(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "");
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\big", {}, false},
              {"\\vandor\\files\\small", {{"SMALL.ZIP", 5000, 3}}}};
   b.hasUserFile = false;
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   const std::int64_t files = recordsPast4GiB(board::layout::file::kSize);
-  board::writeSparseFile(drive.at("vandor/files/big.mdb"), files * board::layout::file::kSize,
-                         board::fileRecord("LAST.ZIP", 2000000000, 77));
+  fixture::writeSparseFile(drive.at("vandor/files/big.mdb"), files * board::layout::file::kSize,
+                           fixture::fileRecord("LAST.ZIP", 2000000000, 77));
   const std::int64_t users = recordsPast4GiB(board::layout::user::kSize);
-  board::writeSparseFile(drive.at("vandor/brixdata/brixuser.dat"),
-                         users * board::layout::user::kSize,
-                         board::userRecord("Last User", 5, 6, 7));
+  fixture::writeSparseFile(drive.at("vandor/brixdata/brixuser.dat"),
+                           users * board::layout::user::kSize,
+                           fixture::userRecord("Last User", 5, 6, 7));
 
   auto run = runTallyup({.drive = drive.path(), .environment = {"COMSPEC=/bin/true"}});
   ASSERT_EQ(run.exitCode, 0) << run.standardOutput;
@@ -67,11 +67,12 @@ TEST(LargeFiles, AFileListAndAUserFilePast4GiBAreReadToTheirLastRecord) {
 TEST(LargeFiles, AFileTheHostCannotOpenForItsSizeEndsTheRunWith100) {
   for (const char* file : {"filebase.dat", "one.mdb", "brixuser.dat"}) {
     TempDrive drive;
-    board::Board b;
+    fixture::Board b;
     b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
     b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-    board::writeBoard(drive.path(), b);
-    board::writeFile(drive.at("vandor/english/graphics/tallyup.asc"), board::Bytes{'o', 'l', 'd'});
+    fixture::writeBoard(drive.path(), b);
+    fixture::writeFile(drive.at("vandor/english/graphics/tallyup.asc"),
+                       fixture::Bytes{'o', 'l', 'd'});
     const auto before = snapshotFiles(drive.path());
 
     auto run =

@@ -46,7 +46,7 @@ struct Holder {
   int pid = 0;
 
   Holder() {
-    board::writeBoard(drive.path(), oneFileBoard());
+    fixture::writeBoard(drive.path(), oneFileBoard());
     thread = std::thread([this] {
       result = runTallyup(
           {.drive = drive.path(),
@@ -63,7 +63,7 @@ struct Holder {
   }
   ~Holder() {
     if (pid > 0) kill(pid, SIGCONT);
-    board::writeFile(waits.at("go"), {});
+    fixture::writeFile(waits.at("go"), {});
     thread.join();
   }
 
@@ -109,7 +109,7 @@ TEST(LockWait, AContinuedHolderLetsTheNextRunGoOnAfterItsWait) {
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(holder.pid, SIGCONT);
-    board::writeFile(holder.waits.at("go"), {});
+    fixture::writeFile(holder.waits.at("go"), {});
   });
   const auto started = Clock::now();
   auto next = holder.next("");
@@ -139,7 +139,7 @@ TEST(LockWait, TheLimitsValueIsReadAsWholeSeconds) {
 
   std::thread release([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    board::writeFile(holder.waits.at("go"), {});
+    fixture::writeFile(holder.waits.at("go"), {});
   });
   auto defaulted = holder.next("2.5\x1b");
   release.join();
@@ -160,7 +160,7 @@ TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
   const std::string program = staged.stage(tallyupBinary());
   const std::string interpreter = staged.stage(fakeInterpreter());
   TempDrive drive(staged.path()), scratch(staged.path()), waits(staged.path());
-  board::writeBoard(drive.path(), oneFileBoard());
+  fixture::writeBoard(drive.path(), oneFileBoard());
   for (const std::string& folder : {drive.path(), scratch.path(), waits.path()}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
       chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666);
@@ -189,7 +189,7 @@ TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
     ready = readFile(waits.at("ready"));
   }
   auto second = runTallyup(asNobody(scratch.at("second.log"), {"TALLYUP_LOCK_TIMEOUT=1"}));
-  board::writeFile(waits.at("go"), {});
+  fixture::writeFile(waits.at("go"), {});
   holder.join();
   ASSERT_FALSE(ready.empty()) << "the first run never reached its compile step";
   EXPECT_EQ(first.exitCode, 0) << first.standardOutput << first.standardError;

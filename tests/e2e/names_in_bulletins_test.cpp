@@ -52,11 +52,11 @@ TEST(NamesInBulletins, LineEndEndOfFileAndEscapeBytesBecomeBlanks) {
   };
   for (const auto& c : cases) {
     TempDrive drive;
-    board::Board b;
+    fixture::Board b;
     b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {c.file, 2000, 9}}}};
     b.users = {
         {"Reserved", 0, 0, 0}, {c.uploader, 1, 9, 0}, {c.downloader, 2, 0, 9}, {c.caller, 9, 0, 0}};
-    board::writeBoard(drive.path(), b);
+    fixture::writeBoard(drive.path(), b);
 
     auto run = runTallyup({.drive = drive.path()});
     ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.standardOutput;

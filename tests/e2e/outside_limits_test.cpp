@@ -33,7 +33,7 @@ void expectDiskFullUnderOneBlockLimit(const TempDrive& drive) {
 // bulletins and the batch folder stay as they were.
 TEST(OutsideLimits, AFileSizeLimitIsAFullDiskToTheRun) {
   TempDrive drive;
-  board::writeBoard(drive.path(), twoFileBoard());
+  fixture::writeBoard(drive.path(), twoFileBoard());
   ASSERT_EQ(runTallyup({.drive = drive.path()}).exitCode, 0);
   const auto earlier = snapshotFiles(drive.at(kGraphics));
   const auto earlierBatch = snapshotFiles(drive.at("vandor/qzdraw"));
@@ -48,10 +48,10 @@ TEST(OutsideLimits, AFileSizeLimitIsAFullDiskToTheRun) {
 // before any of its old bytes are cut: both its names still hold them.
 TEST(OutsideLimits, AFileSizeLimitLeavesABulletinWrittenInPlaceAsItWas) {
   TempDrive drive;
-  board::writeBoard(drive.path(), twoFileBoard());
+  fixture::writeBoard(drive.path(), twoFileBoard());
   const std::string ansi = drive.at(std::string(kGraphics) + "/tallyup.ans");
-  const board::Bytes old(700, 'o');
-  board::writeFile(ansi, old);
+  const fixture::Bytes old(700, 'o');
+  fixture::writeFile(ansi, old);
   ASSERT_EQ(link(ansi.c_str(), drive.at("ansi-link").c_str()), 0);
 
   expectDiskFullUnderOneBlockLimit(drive);
@@ -63,9 +63,9 @@ TEST(OutsideLimits, AFileSizeLimitLeavesABulletinWrittenInPlaceAsItWas) {
 // The report is lost; the exit code is still the error number.
 TEST(OutsideLimits, AFailingRunIntoAClosedPipeEndsWithItsErrorNumber) {
   TempDrive drive;
-  board::Board b = twoFileBoard();
+  fixture::Board b = twoFileBoard();
   b.hasGraphicsDirectory = false;
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
 
   auto run = runTallyup({.drive = drive.path(), .outputToClosedPipe = true});
   EXPECT_EQ(run.signal, 0) << "ended by a signal";

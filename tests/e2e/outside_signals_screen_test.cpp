@@ -32,8 +32,8 @@ constexpr char kGraphics[] = "vandor/english/graphics";
 constexpr char kCompiler[] = "vandor/qzdraw";
 constexpr char kBackInTheShell[] = "back in the shell";
 
-board::Board sampleBoard() {
-  board::Board b;
+fixture::Board sampleBoard() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\big", {{"ONE.ZIP", 100, 3}}},
              {"\\vandor\\files\\games", {{"DOOM.ZIP", 3000, 30}}}};
   b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}};
@@ -108,7 +108,7 @@ class EndedFromOutside : public ::testing::TestWithParam<Ending> {};
 TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal) {
   const Ending ending = GetParam();
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), sampleBoard());
+  fixture::writeBoard(drive.path(), sampleBoard());
   ASSERT_EQ(runTallyup({.drive = drive.path()}).exitCode, 0);
   const auto earlierBulletins = snapshotFiles(drive.at(kGraphics));
   ASSERT_EQ(earlierBulletins.size(), 3u);
@@ -117,15 +117,16 @@ TEST_P(EndedFromOutside, GivesTheTerminalBackLeavesNoTemporaryAndEndsByTheSignal
   if (ending.phase == Phase::kScan) {
     // A file list of billions of records that costs no disk: the scan is
     // busy with it when the signal comes.
-    std::filesystem::resize_file(board::hostPath(drive.path(), "\\vandor\\files\\big.mdb"),
+    std::filesystem::resize_file(fixture::hostPath(drive.path(), "\\vandor\\files\\big.mdb"),
                                  85ull * 4'000'000'000ull);
   } else if (ending.phase == Phase::kWrite) {
     environment = pausingAt(scratch, ".tallyup-tmp");
   } else if (ending.phase == Phase::kUserScan) {
     // Billions of users that cost no disk: the user row changes on every
     // frame when the signal comes.
-    std::filesystem::resize_file(board::hostPath(drive.path(), "\\vandor\\brixdata\\brixuser.dat"),
-                                 548ull * 4'000'000'000ull);
+    std::filesystem::resize_file(
+        fixture::hostPath(drive.path(), "\\vandor\\brixdata\\brixuser.dat"),
+        548ull * 4'000'000'000ull);
   } else {
     std::filesystem::create_directory(scratch.at("wait"));
     environment = "COMSPEC=" + shellQuoted(fakeInterpreter()) +
@@ -262,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 // would have.
 TEST(StoppedFromOutside, TheSuspendKeyGivesTheTerminalBackAndFgRedrawsTheScreen) {
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), sampleBoard());
+  fixture::writeBoard(drive.path(), sampleBoard());
   TmuxPane pane("set -m\nexec 2>" + shellQuoted(scratch.at("shell-errors")) + "\nstty -a > " +
                 shellQuoted(scratch.at("modes-before")) + "\n" +
                 tallyupCommand(drive, scratch, pausingAt(scratch, ".mdb")) + "\necho $? > " +

@@ -79,7 +79,7 @@ class OverlappingRuns : public ::testing::TestWithParam<Overlap> {};
 TEST_P(OverlappingRuns, EveryRunEndsWellAndEveryBulletinReadIsWhole) {
   const Overlap overlap = GetParam();
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), twoAreaBoard());
+  fixture::writeBoard(drive.path(), twoAreaBoard());
   const std::string graphics = drive.at("vandor/english/graphics");
   const std::string compiler = drive.at("vandor/qzdraw");
   const auto compilerBefore = namesIn(compiler);
@@ -148,7 +148,7 @@ namespace {
 // 255 at once, having written nothing, and the other run ends well.
 TEST(WaitingRun, TheBreakKeyEndsItWith255) {
   TempDrive drive, scratch, waits;
-  board::writeBoard(drive.path(), twoAreaBoard());
+  fixture::writeBoard(drive.path(), twoAreaBoard());
   const std::string holderLog = scratch.at("holder.log"), waiterLog = scratch.at("waiter.log");
 
   RunResult holder;
@@ -178,7 +178,7 @@ TEST(WaitingRun, TheBreakKeyEndsItWith255) {
   waiting.join();
   auto took = std::chrono::steady_clock::now() - signalledAt;
   bool holderStillWaiting = !exists(waits.at("go"));
-  board::writeFile(waits.at("go"), {});
+  fixture::writeFile(waits.at("go"), {});
   holding.join();
 
   ASSERT_TRUE(exists(waits.at("ready"))) << "the holder's interpreter never started";

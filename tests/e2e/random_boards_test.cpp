@@ -30,13 +30,13 @@ std::string randomName(std::mt19937& random, int longest) {
   return name;
 }
 
-board::Board randomBoard(std::mt19937& random) {
+fixture::Board randomBoard(std::mt19937& random) {
   auto number = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
-  board::Board b;
+  fixture::Board b;
   for (int area = number(0, 5); area > 0; --area) {
-    board::Area a{"\\vandor\\files\\a" + std::to_string(area), {}, number(0, 4) != 0};
+    fixture::Area a{"\\vandor\\files\\a" + std::to_string(area), {}, number(0, 4) != 0};
     for (int file = number(0, 30); file > 0; --file) {
       a.files.push_back({randomName(random, 15), static_cast<std::int32_t>(random()),
                          // Few distinct counts, so that ties for the most
@@ -58,13 +58,13 @@ board::Board randomBoard(std::mt19937& random) {
 /// What the bulletins show for a board: sums over every record, the first
 /// holder of each strict maximum above 0, user record 0 left out, names cut
 /// to their rooms, the size in the largest unit that leaves more than 1024.
-BulletinValues statisticsOf(const board::Board& b) {
+BulletinValues statisticsOf(const fixture::Board& b) {
   BulletinValues v{
       "", "", "", "N/A", 0, 0, " bytes", 0, static_cast<std::int64_t>(b.areas.size()) - 1};
   std::uint16_t mostDownloads = 0;
-  for (const board::Area& area : b.areas) {
+  for (const fixture::Area& area : b.areas) {
     if (!area.hasFileList) continue;
-    for (const board::File& file : area.files) {
+    for (const fixture::File& file : area.files) {
       ++v.totalFiles;
       v.totalSize += file.size;
       v.totalDownloads += file.downloads;
@@ -82,7 +82,7 @@ BulletinValues statisticsOf(const board::Board& b) {
   std::int16_t most[3] = {0, 0, 0};
   std::string* holder[3] = {&v.topUploader, &v.topDownloader, &v.topCaller};
   for (std::size_t i = 1; i < b.users.size(); ++i) {
-    const board::User& user = b.users[i];
+    const fixture::User& user = b.users[i];
     const std::int16_t counts[3] = {user.uploads, user.downloads, user.calls};
     for (int title = 0; title < 3; ++title) {
       if (counts[title] > most[title]) {
@@ -97,9 +97,9 @@ BulletinValues statisticsOf(const board::Board& b) {
 TEST(RandomBoards, EveryBulletinHoldsWhatTheRecordsSay) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     std::mt19937 random(seed);
-    const board::Board b = randomBoard(random);
+    const fixture::Board b = randomBoard(random);
     TempDrive drive;
-    board::writeBoard(drive.path(), b);
+    fixture::writeBoard(drive.path(), b);
 
     auto run = runTallyup({.drive = drive.path(), .environment = {"COMSPEC=/bin/true"}});
     ASSERT_EQ(run.exitCode, 0) << "seed " << seed << ": " << run.standardOutput;

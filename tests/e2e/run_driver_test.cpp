@@ -13,8 +13,8 @@ using testing_support::TempDrive;
 
 TEST(RunDriver, ArgumentsChangeNothingAndStandardStreamsStayEmpty) {
   TempDrive plain, withArguments;
-  board::writeBoard(plain.path(), testing_support::oneFileBoard());
-  board::writeBoard(withArguments.path(), testing_support::oneFileBoard());
+  fixture::writeBoard(plain.path(), testing_support::oneFileBoard());
+  fixture::writeBoard(withArguments.path(), testing_support::oneFileBoard());
 
   auto first = runTallyup({.drive = plain.path()});
   auto second =

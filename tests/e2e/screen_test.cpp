@@ -52,7 +52,7 @@ std::string repeated(const std::string& glyph, int count) {
 // Long record files that cost no disk: sparse, every record zeros (a file of
 // no downloads, a user of no calls), so they add rows of progress but no titles.
 void lengthen(const std::string& drive, const std::string& dosPath, std::uint64_t bytes) {
-  std::filesystem::resize_file(board::hostPath(drive, dosPath), bytes);
+  std::filesystem::resize_file(fixture::hostPath(drive, dosPath), bytes);
 }
 
 // Waits until the pane's row (counted from 0) shows `text`.
@@ -114,7 +114,7 @@ void expectFinishedScreen(const TmuxPane& pane, const std::string& lastArea,
 
 TEST(Screen, NormalRunInATerminal) {
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), testing_support::threeAreaBoard());
+  fixture::writeBoard(drive.path(), testing_support::threeAreaBoard());
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));
   ASSERT_EQ(exitStatus(scratch.path()), 0);
@@ -146,9 +146,9 @@ TEST(Screen, NormalRunInATerminal) {
 
 TEST(Screen, MissingAreaListInATerminal) {
   TempDrive drive, scratch;
-  board::Board b;
+  fixture::Board b;
   b.hasAreaList = false;
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));
   ASSERT_EQ(exitStatus(scratch.path()), 1);
@@ -171,10 +171,10 @@ TEST(Screen, MissingAreaListInATerminal) {
 
 TEST(Screen, BreakDuringTheScanEndsWith255AndOneCaretC) {
   TempDrive drive, scratch;
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\big", {{"ONE.ZIP", 1, 1}}}};
   b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   // A long file list that costs no disk: the scan is still drawing its
   // progress row when the key arrives.
   lengthen(drive.path(), "\\vandor\\files\\big.mdb", 85ull * 50'000'000);
@@ -202,7 +202,7 @@ TEST(Screen, BreakDuringTheScanEndsWith255AndOneCaretC) {
   EXPECT_EQ(readFile(scratch.path() + "/stdout"), "");
   for (const char* name : {"tallyup.ans", "tallyup.asc", "tallyup.tqz"}) {
     EXPECT_FALSE(testing_support::exists(
-        board::hostPath(drive.path(), std::string("\\vandor\\english\\graphics\\") + name)))
+        fixture::hostPath(drive.path(), std::string("\\vandor\\english\\graphics\\") + name)))
         << name;
   }
 }
@@ -213,11 +213,11 @@ namespace {
 
 TEST(Screen, AFailedRunReportsAtTheCursorAndShowsNoPhaseText) {
   TempDrive drive, scratch;
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}}}};
   b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}};
   b.hasGraphicsDirectory = false;
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
 
   // Standard output is the terminal here, so the report lands on the screen.
   TmuxPane pane("trap : INT\nclear\nenv -i " + std::string(testing_support::kTodaysTerminal) +
@@ -239,12 +239,12 @@ TEST(Screen, AFailedRunReportsAtTheCursorAndShowsNoPhaseText) {
 
 TEST(Screen, ARunOverManyRecordsEndsWithTheExactFinalScreen) {
   TempDrive drive, scratch;
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 200, 9}}},
              {"\\vandor\\files\\games", {{"DOOM.ZIP", 3000, 30}}}};
   b.users = {
       {"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}, {"Cy Cole", 2, 0, 7}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   // The terminal is sent frames while the rows change, not every row: the
   // last frame must still leave the screen exactly as the model ends.
   lengthen(drive.path(), "\\vandor\\files\\uploads.mdb", 85ull * 1'000'000);
@@ -258,10 +258,10 @@ TEST(Screen, ARunOverManyRecordsEndsWithTheExactFinalScreen) {
 
 TEST(Screen, BreakDuringTheUserScanShowsCaretCAtTheModelsCursorOnTheModelsRow) {
   TempDrive drive, scratch;
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}}}};
   b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   lengthen(drive.path(), "\\vandor\\brixdata\\brixuser.dat", 548ull * 50'000'000);
 
   TmuxPane pane(paneScript(drive.path(), scratch.path()));

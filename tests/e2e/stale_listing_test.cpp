@@ -27,8 +27,8 @@ namespace {
 
 using namespace testing_support;
 
-board::Board twoAreas() {
-  board::Board b;
+fixture::Board twoAreas() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}}},
              {"\\vandor\\files\\two", {{"TWO.ZIP", 2000, 9}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}};
@@ -59,7 +59,7 @@ TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
       std::fflush(stdout);
       _exit(77);
     }
-    board::writeBoard(drive, twoAreas());
+    fixture::writeBoard(drive, twoAreas());
     // Names in neither the area record's case nor capitals: found only
     // through the folder's listing. The second area's list is elsewhere.
     const std::string files = drive + "/vandor/files/";

@@ -90,7 +90,7 @@ PaneRun runInPane(const std::string& environment, const std::string& drive, int 
 // A drive with the full board on it, for one test.
 struct BoardDrive {
   TempDrive drive;
-  BoardDrive() { board::writeBoard(drive.path(), testing_support::threeAreaBoard()); }
+  BoardDrive() { fixture::writeBoard(drive.path(), testing_support::threeAreaBoard()); }
 };
 
 // The 25 rows of a full run on today's usual terminal, checked below the
@@ -174,9 +174,9 @@ TEST(TerminalKinds, WithoutCursorAddressingTheScreensRowsArePlainLinesAndNoEscap
 
 TEST(TerminalKinds, WithoutCursorAddressingAMissingAreaListShowsTheBannerTheToneAndTheFailure) {
   TempDrive drive;
-  board::Board b;
+  fixture::Board b;
   b.hasAreaList = false;
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   PaneRun run = runInPane("TERM=dumb LANG=C.UTF-8", drive.path());
   EXPECT_EQ(run.status, 1);
   std::string expected;
@@ -312,7 +312,7 @@ TEST(TerminalKinds, AWindowResizedInMidRunEndsWithTheWholeExactScreen) {
     // A long first file list of empty records: the scan still draws its
     // progress row when the window changes.
     std::filesystem::resize_file(
-        board::hostPath(board.drive.path(), "\\vandor\\files\\uploads.mdb"), 85ull * 20'000'000);
+        fixture::hostPath(board.drive.path(), "\\vandor\\files\\uploads.mdb"), 85ull * 20'000'000);
     bool shown = false;
     PaneRun run = runInPane(testing_support::kTodaysTerminal, board.drive.path(), resize.columns,
                             resize.rows, [&](const TmuxPane& pane) {

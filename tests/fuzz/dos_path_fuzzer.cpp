@@ -1,14 +1,15 @@
 // Fuzzes DOS path translation. The property: for any DOS path, from any
 // current directory and for each use, translation either fails with a DOS
-// error number (2 or 3) or gives a host path inside the drive folder, both as
-// written and once resolved. The drive below has symbolic links that the
-// sysop could have made inside it, all pointing inside, so following them is
-// allowed and resolving the result must still land inside.
+// error number (file or path not found, case twins) or gives a host path
+// inside the drive folder, both as written and once resolved. The drive below has symbolic links
+// that the sysop could have made inside it, all pointing inside, so following them is allowed and
+// resolving the result must still land inside.
 //
 // Input: the first byte picks the current directory, the rest is the DOS path
 // (up to a zero byte, as the program reads record-file paths).
 #include <limits.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,11 +50,11 @@ const FuzzDrive& fuzzDrive() {
     fs::create_directories(drive / "VANDOR/BRIXDATA");
     fs::create_directories(drive / "VANDOR/Files/Up");
     fs::create_directories(drive / "VANDOR/FILES/DOWN");
-    fs::create_directories(drive / "vandor/english/graphics");
+    fs::create_directories(drive / "VANDOR/english/graphics");
     makeFile(drive / "VANDOR/BRIXDATA/FILEBASE.DAT");
     makeFile(drive / "VANDOR/BRIXDATA/brixuser.dat");
     makeFile(drive / "VANDOR/Files/Up/Game.Zip");
-    makeFile(drive / "vandor/english/graphics/tallyup.ans");
+    makeFile(drive / "VANDOR/english/graphics/tallyup.ans");
     fs::create_directory_symlink("VANDOR/Files", drive / "Link");
     fs::create_directory_symlink(drive / "VANDOR/BRIXDATA", drive / "Abs");
     fs::create_directory_symlink("../../..", drive / "VANDOR/Files/Up/Back");
@@ -65,7 +66,7 @@ const FuzzDrive& fuzzDrive() {
     fs::create_directory_symlink(drive, d.top + "/alias");
     setenv("TALLYUP_DRIVE", (d.top + "/alias/").c_str(), 1);
     d.currentDirectories[0] = d.drive;
-    d.currentDirectories[1] = d.drive + "/VANDOR/Files/Up";
+    d.currentDirectories[1] = d.drive + "/VANDOR/english/graphics";
     d.currentDirectories[2] = d.drive + "/Link";  // the host reports the place linked to
     d.currentDirectories[3] = d.top + "/drive2/sub";
     d.currentDirectories[4] = "/";
@@ -113,22 +114,41 @@ void checkResolved(const std::string& host, const std::string& drive) {
                 host + " -> " + resolved);
 }
 
+// Twins: two names that are there, differ, and differ only in case.
+void checkTwins(const std::string& dosPath, const std::string& drive) {
+  const char* first;
+  const char* second;
+  platform::lastCaseTwins(&first, &second);
+  const std::string a = drive + "/" + first, b = drive + "/" + second;
+  struct stat info;
+  fuzz::require(lstat(a.c_str(), &info) == 0 && lstat(b.c_str(), &info) == 0,
+                "a twin that is not there", dosPath + ": " + a + ", " + b);
+  fuzz::require(a != b && a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0,
+                "twins that are not twins", dosPath + ": " + a + ", " + b);
+}
+
 void checkOne(const std::string& dosPath, PathUse use, const std::string& drive) {
-  static char host[platform::kHostPathRoom];
-  const std::uint16_t error = platform::translateDosPath(dosPath.c_str(), use, host);
-  if (error != 0) {
-    fuzz::require(error == 3 || (error == 2 && use == PathUse::kExistingFile),
+  static char fromDrive[platform::kHostPathRoom];
+  const std::uint16_t error = platform::translateDosPath(dosPath.c_str(), use, fromDrive);
+  if (error != platform::kDosOk) {
+    fuzz::require(error == platform::kDosPathNotFound || error == platform::kDosCaseTwins ||
+                      (error == platform::kDosFileNotFound && use == PathUse::kExistingFile),
                   "unexpected DOS error number", dosPath);
+    if (error == platform::kDosCaseTwins) checkTwins(dosPath, drive);
     return;
   }
-  fuzz::require(std::strlen(host) < platform::kHostPathRoom, "host path overruns", dosPath);
+  fuzz::require(std::strlen(fromDrive) < platform::kHostPathRoom, "host path overruns", dosPath);
+  // The translation is a path from the drive folder the run holds.
+  fuzz::require(fromDrive[0] != '/', "host path not from the drive folder", fromDrive);
+  const std::string host =
+      std::strcmp(fromDrive, ".") == 0 ? drive : drive + "/" + std::string(fromDrive);
   checkWritten(host, drive);
   checkResolved(host, drive);
   struct stat info;
   if (use == PathUse::kExistingFile) {
-    fuzz::require(lstat(host, &info) == 0, "existing file not found", host);
+    fuzz::require(lstat(host.c_str(), &info) == 0, "existing file not found", host);
   } else if (use == PathUse::kDirectory) {
-    fuzz::require(stat(host, &info) == 0 && S_ISDIR(info.st_mode), "not a directory", host);
+    fuzz::require(stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode), "not a directory", host);
   }
 }
 

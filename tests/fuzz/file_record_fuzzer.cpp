@@ -1,6 +1,6 @@
-// Fuzzes the file record decoder: any record decodes without a fault, its name
-// stays within its room, and a record written from the decoded fields decodes
-// to them again and carries every byte the decoder read.
+// Fuzzes the file record's accessors: any record reads without a fault, its
+// name stays within its room, and a record written from the fields read reads
+// to them again and carries every byte the accessors read.
 #include <cstdint>
 
 #include "board/board_writer.h"
@@ -12,16 +12,16 @@ using namespace board;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace layout::file;
   const std::vector<std::uint8_t> record = fuzz::recordOf(data, size, kSize);
-  const FileRecord decoded = decodeFileRecord(record.data());
-  fuzz::checkDecoded(decoded.fileName, record, kNameLength, kName);
+  const auto name = fileNameOf(record.data());
+  fuzz::checkDecoded(name, record, kName);
 
-  const board::Bytes rebuilt =
-      board::fileRecord(fuzz::text(decoded.fileName), decoded.fileSize, decoded.downloads);
-  const FileRecord again = decodeFileRecord(rebuilt.data());
-  fuzz::require(fuzz::text(again.fileName) == fuzz::text(decoded.fileName), "name changed");
-  fuzz::require(again.fileSize == decoded.fileSize, "size changed");
-  fuzz::require(again.downloads == decoded.downloads, "downloads changed");
-  fuzz::checkRebuilt(decoded.fileName, record, rebuilt, kNameLength, kName);
+  const fixture::Bytes rebuilt = fixture::fileRecord(fuzz::text(name), fileSizeOf(record.data()),
+                                                     fileDownloadsOf(record.data()));
+  fuzz::require(fuzz::text(fileNameOf(rebuilt.data())) == fuzz::text(name), "name changed");
+  fuzz::require(fileSizeOf(rebuilt.data()) == fileSizeOf(record.data()), "size changed");
+  fuzz::require(fileDownloadsOf(rebuilt.data()) == fileDownloadsOf(record.data()),
+                "downloads changed");
+  fuzz::checkRebuilt(name, record, rebuilt, kName);
   fuzz::requireSameBytes(record, rebuilt, kFileSize, 4, "size bytes differ");
   fuzz::requireSameBytes(record, rebuilt, kDownloads, 2, "downloads bytes differ");
   return 0;

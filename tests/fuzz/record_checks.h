@@ -1,4 +1,4 @@
-// What every record decoder target checks: the raw record the decoder gets,
+// What every record accessor target checks: the raw record the accessors get,
 // and its short-string fields against the bytes they came from.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/record_layouts.h"
 #include "fuzz/fuzz_check.h"
 #include "text/short_string.h"
 
@@ -27,11 +28,13 @@ std::string text(const text::ShortString<N>& s) {
   return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
-/// A short string decoded from `record`: its length is the length byte cut
-/// to the room, never more, and its bytes are the record's at `at`.
+/// A short string read from `record`: its length is the length byte cut
+/// to the room, never more, and its bytes are the record's at its place.
 template <std::size_t N>
 void checkDecoded(const text::ShortString<N>& field, const std::vector<std::uint8_t>& record,
-                  std::size_t lengthAt, std::size_t at) {
+                  board::layout::StringField place) {
+  const std::size_t lengthAt = place.lengthAt, at = place.at;
+  require(N == place.room, "room is not the layout's");
   require(field.size() <= N, "length beyond the field's room");
   const std::size_t stored = record[lengthAt];
   require(field.size() == (stored < N ? stored : N), "length is not the stored one cut to room");
@@ -45,11 +48,12 @@ inline void requireSameBytes(const std::vector<std::uint8_t>& a, const std::vect
   require(std::memcmp(a.data() + at, b.data() + at, count) == 0, what);
 }
 
-/// A record rebuilt from a decoded short string holds the same string bytes
+/// A record rebuilt from a short string read holds the same string bytes
 /// and, when the stored length fitted the room, the same length byte.
 template <std::size_t N>
 void checkRebuilt(const text::ShortString<N>& field, const std::vector<std::uint8_t>& record,
-                  const std::vector<std::uint8_t>& rebuilt, std::size_t lengthAt, std::size_t at) {
+                  const std::vector<std::uint8_t>& rebuilt, board::layout::StringField place) {
+  const std::size_t lengthAt = place.lengthAt, at = place.at;
   requireSameBytes(record, rebuilt, at, field.size(), "rebuilt string bytes differ");
   if (record[lengthAt] <= N) requireSameBytes(record, rebuilt, lengthAt, 1, "length byte differs");
 }

@@ -3,7 +3,9 @@
 # the sandbox that tallyup@.service sets up, each setting rebuilt by hand
 # (no service manager needed): the run ends well, writes the bulletins the
 # built tallyup writes, and the stand-in compiler really ran in DOS, with
-# DOSBox's default core and with its dynamic core. (With writable executable
+# DOSBox's default core and with its dynamic core; the web page and its
+# picture are written into a folder the drop-in's ReadWritePaths= would name,
+# and a folder it does not name is one warning line. (With writable executable
 # memory refused as well, the dynamic core never runs the compiler: checked
 # too, as the reason the unit leaves MemoryDenyWriteExecute= off.)
 #
@@ -72,14 +74,16 @@ members @system-service | LC_ALL=C sort -u | LC_ALL=C comm -12 - "$work/native" 
 allowed=$(LC_ALL=C comm -23 "$work/service" "$work/taken" | grep -vx 'socket\|socketpair' |
   grep -vx 'personality\|unshare\|setns\|sched_setscheduler\|sched_setattr' | paste -sd,)
 
-mkdir "$work/drive" "$work/reference" "$work/log"
+mkdir "$work/drive" "$work/reference" "$work/reference-web" "$work/log" "$work/log/www" \
+  "$work/kept-web"
 "$build/make_sample_board" "$work/drive" >/dev/null
 "$build/make_sample_board" "$work/reference" >/dev/null
 "$build/write_tail_writer" "$work/drive/vandor/qzdraw/qzcomp.com"
 printf '[cpu]\ncore=dynamic\n' >"$work/drive/dynamic.conf"
-env -i TALLYUP_DRIVE="$work/reference" setsid -w "$build/tallyup" </dev/null >/dev/null 2>&1 ||
+env -i TALLYUP_DRIVE="$work/reference" TALLYUP_WEB_FOLDER="$work/reference-web" \
+  setsid -w "$build/tallyup" </dev/null >/dev/null 2>&1 ||
   fail "the built tallyup failed on the sample board"
-chown -R nobody:nogroup "$work/drive" "$work/log"
+chown -R nobody:nogroup "$work/drive" "$work/log" "$work/kept-web"
 
 # MemoryDenyWriteExecute= is rebuilt where the unit sets it.
 unit_write_execute=""
@@ -89,16 +93,20 @@ grep -qx 'MemoryDenyWriteExecute=yes' "$unit" && unit_write_execute=/mnt/tools/d
 # folders go to /mnt (a tmpfs), /tmp and /dev are replaced, every mount but
 # the drive is made read-only, and the run starts as the service's process
 # does. $1: the board's DOSBox configuration on the drive, if any; $2: the
-# program that refuses writable executable memory, if that is refused.
-# Leaves the run's status, output and system calls in $work.
+# program that refuses writable executable memory, if that is refused; $3:
+# the web folder, if any (/mnt/log/www may be written, as a folder the
+# drop-in's ReadWritePaths= names; /mnt/kept-web, the run's user's own, is
+# read-only, as a folder it does not name). Leaves the run's status, output and
+# system calls in $work.
 sandboxed_run() {
-  local conf=$1 write_execute=$2 status=0
-  rm -f "$work/drive/QZTAIL.TXT" "$work/log/calls"
+  local conf=$1 write_execute=$2 web=${3:-} status=0
+  rm -f "$work/drive/QZTAIL.TXT" "$work/log/calls" "$work/log/www/"*
   cat >"$work/inside.sh" <<EOF
 set -eu
 mount -t tmpfs -o mode=755 sandbox /mnt
-mkdir /mnt/drive /mnt/package /mnt/log /mnt/tools /mnt/hostdev
+mkdir /mnt/drive /mnt/package /mnt/log /mnt/tools /mnt/hostdev /mnt/kept-web
 mount --bind "$work/drive" /mnt/drive
+mount --bind "$work/kept-web" /mnt/kept-web
 mount --bind "$package" /mnt/package
 mount --bind "$work/log" /mnt/log
 cp "$build/deny_write_execute" /mnt/tools/
@@ -131,6 +139,7 @@ exec setpriv --reuid=nobody --regid=nogroup --clear-groups --no-new-privs \
     -e inject=personality,unshare,setns,sched_setscheduler,sched_setattr:error=EPERM \
   env -i PATH=/usr/bin:/bin TALLYUP_DRIVE=/mnt/drive COMSPEC=/mnt/package/usr/bin/tallyup-dosbox \
     TALLYUP_DOSBOX_LOG=/mnt/log/dosbox.log ${conf:+TALLYUP_DOSBOX_CONF=/mnt/drive/$conf} \
+    ${web:+TALLYUP_WEB_FOLDER=$web} \
   setsid -w /mnt/package/usr/bin/tallyup
 EOF
   unshare --mount --net --ipc --uts --pid --fork bash "$work/inside.sh" \
@@ -141,16 +150,17 @@ EOF
 # What tallyup says of the sample board's one area without a file list.
 skipped="tallyup: warning: skipped the file list /mnt/drive/vandor/files/sysop.mdb: no such file (DOS error 2)"
 
-# A run in the service's sandbox that must end well, as the built tallyup's.
+# A run in the service's sandbox that must end well, as the built tallyup's;
+# $2, the web folder, and $3, the line expected after the skipped file's.
 run_in_sandbox() {
-  local conf=$1 what="the sandboxed run${1:+ with $1}"
-  sandboxed_run "$conf" "$unit_write_execute"
+  local conf=$1 web=${2:-} line=${3:-} what="the sandboxed run${1:+ with $1}"
+  sandboxed_run "$conf" "$unit_write_execute" "$web"
   local status
   status=$(cat "$work/status")
   [ "$status" = 0 ] || fail "$what ended with $status: $(cat "$work/out")
 DOSBox's log: $(tail -5 "$work/log/dosbox.log" 2>/dev/null)"
   # The sample board's one area without a file list is named, and nothing else.
-  [ "$(cat "$work/out")" = "$skipped" ] || fail "$what wrote: $(cat "$work/out")"
+  [ "$(cat "$work/out")" = "$skipped${line:+$'\n'$line}" ] || fail "$what wrote: $(cat "$work/out")"
   for bulletin in tallyup.ans tallyup.asc tallyup.tqz; do
     cmp -s "$work/drive/vandor/english/graphics/$bulletin" \
       "$work/reference/vandor/english/graphics/$bulletin" ||
@@ -163,9 +173,17 @@ DOSBox's log: $(tail -5 "$work/log/dosbox.log" 2>/dev/null)"
 
 # DOSBox as the bridge sets it up (its default core runs a real-mode program
 # on the normal core), then with a board configuration that asks for the
-# dynamic core, which writes the code it runs.
-run_in_sandbox ""
-run_in_sandbox dynamic.conf
+# dynamic core, which writes the code it runs. The first run writes the web
+# page and its picture into a folder it may write, as the built tallyup
+# draws it; the second names one of the user's that the sandbox keeps
+# read-only.
+run_in_sandbox "" /mnt/log/www
+[ -s "$work/log/www/tallyup.html" ] || fail "the sandboxed run wrote no web page"
+cmp -s "$work/log/www/tallyup.png" "$work/reference-web/tallyup.png" ||
+  fail "the sandboxed run drew another picture than the built tallyup"
+run_in_sandbox dynamic.conf /mnt/kept-web "tallyup: warning: no web page written: the web folder \
+/mnt/kept-web (TALLYUP_WEB_FOLDER): read-only here (a service writes only where its \
+ReadWritePaths= allows) (DOS error 150)"
 
 # Why the unit leaves MemoryDenyWriteExecute= off: with it, the dynamic core
 # never gets to run the compiler.

@@ -148,16 +148,21 @@ TEST(RendererCells, FinishClosesTheScreenOnceAndHandsOnNothingAfter) {
   EXPECT_EQ(handed, Calls{});
 }
 
+// One offer as the console makes it: a frame rendered when one is due.
+void offerOnce() {
+  if (frameDue()) renderChanges(model);
+}
+
 // Offers one after another; returns what the last of them handed on, and
 // fails when an earlier one handed on anything.
 std::vector<std::string> offer(unsigned count) {
   for (unsigned at = 1; at < count; ++at) {
     handed.clear();
-    offerChanges(model);
+    offerOnce();
     if (!handed.empty()) ADD_FAILURE() << "offer " << at << " of " << count << " sent a frame";
   }
   handed.clear();
-  offerChanges(model);
+  offerOnce();
   return handed;
 }
 

@@ -5,7 +5,7 @@
 
 namespace testing_support {
 
-/// From now on chdir fails with `error` (an errno value). False when the
+/// From now on chdir and fchdir fail with `error` (an errno value). False when the
 /// host refused the filter.
 bool denyDirectoryChanges(int error);
 

@@ -8,24 +8,24 @@ namespace testing_support {
 
 /// One area with one file of 100 bytes and 3 downloads; one user after the
 /// reserved record, Alice Ames (5 calls, 1 upload, 2 downloads).
-inline board::Board oneFileBoard() {
-  board::Board b;
+inline fixture::Board oneFileBoard() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
   return b;
 }
 
 /// The same area with a second file, TWO.ZIP of 2,000 bytes and 9 downloads.
-inline board::Board twoFileBoard() {
-  board::Board b = oneFileBoard();
+inline fixture::Board twoFileBoard() {
+  fixture::Board b = oneFileBoard();
   b.areas[0].files.push_back({"TWO.ZIP", 2000, 9});
   return b;
 }
 
 /// Two areas (areaCount 1), three files of 3,500 bytes (3 K) and 13
 /// downloads; Ann Avery uploads most, Bob Burns downloads and calls most.
-inline board::Board twoAreaBoard() {
-  board::Board b;
+inline fixture::Board twoAreaBoard() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, 9}}},
              {"\\vandor\\files\\two", {{"THREE.ARJ", 500, 1}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Ann Avery", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
@@ -35,8 +35,8 @@ inline board::Board twoAreaBoard() {
 /// Three areas, the last with no files, and four user records: the board the
 /// screen tests draw. The last progress rows show "\\vandor\\files\\games"
 /// (the empty area has no record to show) and user 3.
-inline board::Board threeAreaBoard() {
-  board::Board b;
+inline fixture::Board threeAreaBoard() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 200, 9}}},
              {"\\vandor\\files\\games", {{"DOOM.ZIP", 3000, 30}}},
              {"\\vandor\\files\\empty", {}}};

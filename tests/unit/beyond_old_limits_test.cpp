@@ -30,10 +30,10 @@ class BeyondOldLimits : public ::testing::Test {
 };
 
 TEST_F(BeyondOldLimits, SeventyThousandFilesInOneListAreAllReadAndSummed) {
-  board::Area area{"\\vandor\\files\\huge", {}};
-  area.files.assign(70000, board::File{"SAME.ZIP", 40000, 1});
+  fixture::Area area{"\\vandor\\files\\huge", {}};
+  area.files.assign(70000, fixture::File{"SAME.ZIP", 40000, 1});
   area.files.back() = {"LAST.ZIP", 40000, 50};  // index 69,999
-  board::writeBoard(drive.path(), {.areas = {area}});
+  fixture::writeBoard(drive.path(), {.areas = {area}});
 
   BoardStats stats{};
   resetStats(stats);
@@ -46,10 +46,10 @@ TEST_F(BeyondOldLimits, SeventyThousandFilesInOneListAreAllReadAndSummed) {
 }
 
 TEST_F(BeyondOldLimits, AnAreaListOfMoreThan32768RecordsIsReadWhole) {
-  board::Board b;
-  b.areas.assign(32769, board::Area{"\\vandor\\files\\none", {}, false});
+  fixture::Board b;
+  b.areas.assign(32769, fixture::Area{"\\vandor\\files\\none", {}, false});
   b.areas.back() = {"\\vandor\\files\\last", {{"END.ZIP", 7, 3}}};  // index 32,768
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
 
   BoardStats stats{};
   resetStats(stats);
@@ -60,10 +60,10 @@ TEST_F(BeyondOldLimits, AnAreaListOfMoreThan32768RecordsIsReadWhole) {
 }
 
 TEST_F(BeyondOldLimits, AUserPastIndex32768TakesTheTitles) {
-  board::Board b;
-  b.users.assign(32770, board::User{"Everyone", 1, 1, 1});
+  fixture::Board b;
+  b.users.assign(32770, fixture::User{"Everyone", 1, 1, 1});
   b.users.back() = {"Last Of All", 2, 2, 2};  // index 32,769
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
 
   BoardStats stats{};
   scanUsers(stats);

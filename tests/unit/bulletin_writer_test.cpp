@@ -43,7 +43,7 @@ class BulletinWriterTest : public ::testing::Test {
 };
 
 TEST_F(BulletinWriterTest, ReplacesAnEarlierFileWhole) {
-  board::writeFile(drive.at("out/bulletin.txt"), board::Bytes(1000, 'o'));
+  fixture::writeFile(drive.at("out/bulletin.txt"), fixture::Bytes(1000, 'o'));
   createBulletin(writer, kOutPath);
   closeBulletin(writer);
   EXPECT_EQ(result(), "");
@@ -108,7 +108,7 @@ TEST_F(BulletinWriterTest, WritesNumbersAtTheirLeastWidth) {
 }
 
 TEST_F(BulletinWriterTest, CreateFailuresEndTheRunAndChangeNothing) {
-  board::writeFile(drive.at("out/locked.txt"), board::Bytes(4, 'r'));
+  fixture::writeFile(drive.at("out/locked.txt"), fixture::Bytes(4, 'r'));
   chmod(drive.at("out/locked.txt").c_str(), 0444);
   const struct {
     const char* path;
@@ -144,7 +144,7 @@ TEST_F(BulletinWriterTest, AFullDiskKeepsTheEarlierFileAndLeavesNoTemporary) {
       {150, 178, "Runtime error 101 at 0031:0003.\r\n"},
   };
   for (const auto& c : cases) {
-    board::writeFile(drive.at("out/bulletin.txt"), board::Bytes(10, 'e'));
+    fixture::writeFile(drive.at("out/bulletin.txt"), fixture::Bytes(10, 'e'));
     auto outcome = runInChild([&] {
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{c.sizeLimit, c.sizeLimit};

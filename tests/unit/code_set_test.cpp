@@ -47,7 +47,7 @@ TEST(CodeSet, EveryGlyphHasAPrintableAsciiStandInOfItsKind) {
 TEST(CodeSet, EachCodeSetWritesOneGlyphForEveryByteAndNoControlCharacter) {
   for (int value = 0; value < 256; ++value) {
     const auto byte = static_cast<std::uint8_t>(value);
-    char out[kCodeSetGlyphRoom];
+    char out[kGlyphRoom];
     char utf8[kGlyphRoom];
     EXPECT_EQ(std::string(out, encodeGlyph(CodeSet::kUtf8, byte, out)),
               std::string(utf8, cp437Utf8(byte, utf8)));

@@ -49,8 +49,8 @@ ChildOutcome runStep(const std::string& drive, const std::string& start, const V
   });
 }
 
-board::Board compilerDirectoryOnly() {
-  board::Board b;
+fixture::Board compilerDirectoryOnly() {
+  fixture::Board b;
   b.hasAreaList = false;
   b.hasUserFile = false;
   return b;
@@ -58,7 +58,7 @@ board::Board compilerDirectoryOnly() {
 
 TEST(CompileStepDirectory, TheSavedDirectoryIsCurrentAgainAfterTheStep) {
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), compilerDirectoryOnly());
+  fixture::writeBoard(drive.path(), compilerDirectoryOnly());
   std::filesystem::create_directories(drive.at("vandor/english"));
   const std::string log = scratch.at("interpreter.log");
   const Variables fake = {{"COMSPEC", fakeInterpreter()}, {"FAKE_LOG", log}};
@@ -85,7 +85,7 @@ TEST(CompileStepDirectory, TheSavedDirectoryIsCurrentAgainAfterTheStep) {
 
 TEST(CompileStepDirectory, AFailingChangeEndsTheRunBeforeAnyInterpreterRuns) {
   TempDrive drive, scratch;
-  board::writeBoard(drive.path(), compilerDirectoryOnly());
+  fixture::writeBoard(drive.path(), compilerDirectoryOnly());
   const std::string log = scratch.at("interpreter.log");
 
   auto outcome = runStep(drive.path(), scratch.path(),

@@ -22,7 +22,7 @@ using testing_support::screenRow;
 using testing_support::screenRowTrimmed;
 
 void showPath(const std::string& path) {
-  showAreaProgress(reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
+  showAreaProgress(reinterpret_cast<const std::uint8_t*>(path.data()), path.size(), 0, 0);
 }
 
 std::string blanks(std::size_t count) { return std::string(count, ' '); }
@@ -98,7 +98,7 @@ TEST(Display, NormalRunScreenRowByRow) {
   showPath("\\vandor\\files\\uploads");
   showPath("\\vandor\\files\\games");
   endLine();
-  for (int index = 1; index <= 12; ++index) showUserProgress(index);
+  for (int index = 1; index <= 12; ++index) showUserProgress(index, index);
   showPhase("   Compiling ANSI Data....");
   showPhase("   Compiling ASCII Data....");
   showPhase("   Compiling Tel-QZ Data....");
@@ -207,10 +207,10 @@ TEST(Display, APathThatRingsOrScrollsActsOnEveryRedraw) {
 TEST(Display, UserIndexIsWrittenWithNothingAfterIt) {
   openConsoleOn(80, 25, 0x07, Mirror::kNone);
   showBanner();
-  showUserProgress(5);
+  showUserProgress(5, 5);
   EXPECT_EQ(screenRowTrimmed(15), "   Searching User # 5");
   EXPECT_EQ(screenModel().cursorRow, 16);
-  showUserProgress(40000);  // wider than 16 bits: the index is shown in full
+  showUserProgress(40000, 40000);  // wider than 16 bits: the index is shown in full
   EXPECT_EQ(screenRowTrimmed(15), "   Searching User # 40000");
 }
 
@@ -226,7 +226,7 @@ TEST(Display, UserRowsRedrawnOverAnUntouchedScreenEqualFullRedraws) {
       showBanner();
       for (std::int64_t index : indexes) {
         if (touch) moveTo(1, 1);
-        showUserProgress(index);
+        showUserProgress(index, index);
         (touch ? interrupted : straight).push_back(testing_support::modelState());
       }
     }

@@ -25,7 +25,7 @@ class DosPath : public ::testing::Test {
     getcwd(startDirectory, sizeof startDirectory);
     std::filesystem::create_directories(drive.at("VANDOR/BRIXDATA"));
     std::filesystem::create_directories(drive.at("VANDOR/Files/Up"));
-    board::writeFile(drive.at("VANDOR/BRIXDATA/FILEBASE.DAT"), {1});
+    fixture::writeFile(drive.at("VANDOR/BRIXDATA/FILEBASE.DAT"), {1});
   }
   void TearDown() override { chdir(startDirectory); }
 
@@ -35,10 +35,10 @@ class DosPath : public ::testing::Test {
     if (std::uint16_t error = translateDosPath(dosPath, use, host)) {
       return "error " + std::to_string(error);
     }
+    // Paths from the drive folder the run holds: "." for the folder itself.
     std::string text = host;
-    return text.compare(0, drive.path().size(), drive.path()) == 0
-               ? text.substr(drive.path().size())
-               : "outside:" + text;
+    if (text == ".") return "";
+    return text[0] == '/' ? "outside:" + text : "/" + text;
   }
 
   TempDrive drive;
@@ -52,12 +52,33 @@ TEST_F(DosPath, FindsComponentsIgnoringCaseWithEitherSeparatorAndAnyDriveLetter)
   EXPECT_EQ(translate("z:\\VANDOR\\brixdata//filebase.dat"), "/VANDOR/BRIXDATA/FILEBASE.DAT");
 }
 
-TEST_F(DosPath, ExactMatchWinsElseFirstInByteOrder) {
+TEST_F(DosPath, CaseTwinsAreAFailureNamingTheFirstTwoInByteOrder) {
   std::filesystem::create_directories(drive.at("twin/Beta"));
   std::filesystem::create_directories(drive.at("twin/BETA"));
   std::filesystem::create_directories(drive.at("twin/beta"));
-  EXPECT_EQ(translate("\\twin\\beta", PathUse::kDirectory), "/twin/beta");
-  EXPECT_EQ(translate("\\twin\\bEtA", PathUse::kDirectory), "/twin/BETA");
+  fixture::writeFile(drive.at("twin/one/Data.txt"), {1});
+  fixture::writeFile(drive.at("twin/one/data.TXT"), {1});
+  const struct {
+    const char* dosPath;
+    PathUse use;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {"\\twin\\beta", PathUse::kDirectory, "twin/BETA", "twin/Beta"},         // even as written
+      {"\\twin\\bEtA\\new.txt", PathUse::kNewFile, "twin/BETA", "twin/Beta"},  // on the way
+      {"\\twin\\one\\data.txt", PathUse::kExistingFile, "twin/one/Data.txt", "twin/one/data.TXT"},
+      {"\\twin\\one\\DATA.TXT", PathUse::kNewFile, "twin/one/Data.txt", "twin/one/data.TXT"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(translate(c.dosPath, c.use), "error 80") << c.dosPath;
+    char first[platform::kHostPathRoom];
+    char second[platform::kHostPathRoom];
+    platform::describeCaseTwins(c.dosPath, first, second);
+    EXPECT_EQ(first, drive.at(c.first)) << c.dosPath;
+    EXPECT_EQ(second, drive.at(c.second)) << c.dosPath;
+  }
+  // A name with no twin beside it is found as before.
+  EXPECT_EQ(translate("\\TWIN\\ONE", PathUse::kDirectory), "/twin/one");
 }
 
 TEST_F(DosPath, DotsApplyAndNeverClimbAboveTheDrive) {
@@ -94,15 +115,15 @@ TEST_F(DosPath, NewFileKeepsAnExistingNameOrTheNameAsWritten) {
 
 TEST_F(DosPath, MissesAnsweredFromOneListingMatchTheDirectory) {
   for (const char* name : {"Area1.mdb", "aRea1.mdb", "AREA2.MDB", "area3.MDB", "Other.Dat"}) {
-    board::writeFile(drive.at(std::string("mixed/") + name), {1});
+    fixture::writeFile(drive.at(std::string("mixed/") + name), {1});
   }
   const struct {
     const char* dosPath;
     const char* expected;
   } cases[] = {
-      {"\\mixed\\area1.mdb", "/mixed/Area1.mdb"},  // the first in byte order
-      {"\\mixed\\AREA1.MDB", "/mixed/Area1.mdb"},
-      {"\\mixed\\aRea1.mdb", "/mixed/aRea1.mdb"},  // exact
+      {"\\mixed\\area1.mdb", "error 80"},  // twins
+      {"\\mixed\\AREA1.MDB", "error 80"},
+      {"\\mixed\\aRea1.mdb", "error 80"},          // even as written
       {"\\mixed\\area2.mdb", "/mixed/AREA2.MDB"},  // in capitals on the disk
       {"\\mixed\\Area3.mdb", "/mixed/area3.MDB"},
       {"\\MIXED\\other.dat", "/mixed/Other.Dat"},
@@ -118,7 +139,7 @@ TEST_F(DosPath, MissesAnsweredFromOneListingMatchTheDirectory) {
 }
 
 TEST_F(DosPath, ADirectoryChangedSinceItsListingIsReadAgain) {
-  board::writeFile(drive.at("moved/Data.Dat"), {1});
+  fixture::writeFile(drive.at("moved/Data.Dat"), {1});
   EXPECT_EQ(translate("\\moved\\data.dat"), "/moved/Data.Dat");
   // Renamed, and the folder's times set apart from those the listing was
   // read with, however fine the clock of the file system.
@@ -132,7 +153,7 @@ TEST_F(DosPath, ADirectoryChangedSinceItsListingIsReadAgain) {
   std::filesystem::remove(drive.at("moved/dATA.dat"));
   touchFolder(2000);
   EXPECT_EQ(translate("\\moved\\data.dat"), "error 2");
-  board::writeFile(drive.at("moved/daTa.dat"), {1});
+  fixture::writeFile(drive.at("moved/daTa.dat"), {1});
   touchFolder(3000);
   EXPECT_EQ(translate("\\moved\\data.dat"), "/moved/daTa.dat");
 }

@@ -27,8 +27,8 @@ std::string text(const ShortString<12>& s) {
 class FileAreaScan : public ::testing::Test {
  protected:
   /// Writes the board and scans it from reset statistics.
-  BoardStats scan(const board::Board& b) {
-    board::writeBoard(drive.path(), b);
+  BoardStats scan(const fixture::Board& b) {
+    fixture::writeBoard(drive.path(), b);
     return scanWritten();
   }
 
@@ -70,13 +70,13 @@ TEST_F(FileAreaScan, OneAreaIsScannedInFull) {
 }
 
 TEST_F(FileAreaScan, UnopenableAndEmptyListsCountAsAreasOnly) {
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\missing", {}, false},
              {"\\vandor\\files\\empty", {}},
              {"\\vandor\\files\\readonly", {{"RO.ZIP", 5, 500}}},
              {"\\vandor\\files\\isdir", {}, false},
              {"\\vandor\\files\\full", {{"F.ZIP", 10, 2}}}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   chmod(drive.at("vandor/files/readonly.mdb").c_str(), 0444);
   std::filesystem::create_directories(drive.at("vandor/files/isdir.mdb"));
 
@@ -89,13 +89,13 @@ TEST_F(FileAreaScan, UnopenableAndEmptyListsCountAsAreasOnly) {
 }
 
 TEST_F(FileAreaScan, PartRecordsAtTheEndAreNeitherCountedNorRead) {
-  board::Bytes areas = board::areaRecord("\\a\\list");
+  fixture::Bytes areas = fixture::areaRecord("\\a\\list");
   areas.resize(304 + 200, 'x');  // a part of a second area record
-  board::writeFile(drive.at("vandor/brixdata/filebase.dat"), areas);
-  board::Bytes files = board::fileRecord("ONE.ZIP", 100, 1);
-  board::Bytes second = board::fileRecord("TWO.ZIP", 200, 2);
+  fixture::writeFile(drive.at("vandor/brixdata/filebase.dat"), areas);
+  fixture::Bytes files = fixture::fileRecord("ONE.ZIP", 100, 1);
+  fixture::Bytes second = fixture::fileRecord("TWO.ZIP", 200, 2);
   files.insert(files.end(), second.begin(), second.begin() + 84);  // one byte short
-  board::writeFile(drive.at("a/list.mdb"), files);
+  fixture::writeFile(drive.at("a/list.mdb"), files);
 
   const BoardStats stats = scanWritten();
   EXPECT_EQ(stats.areaCount, 0);
@@ -107,7 +107,7 @@ TEST_F(FileAreaScan, PartRecordsAtTheEndAreNeitherCountedNorRead) {
 TEST_F(FileAreaScan, MostPopularIsTheFirstStrictlyHighestAndNeverANonDownload) {
   const struct {
     const char* what;
-    std::vector<board::Area> areas;
+    std::vector<fixture::Area> areas;
     const char* popular;
     std::uint16_t downloads;
   } cases[] = {
@@ -134,8 +134,8 @@ TEST_F(FileAreaScan, MostPopularIsTheFirstStrictlyHighestAndNeverANonDownload) {
 }
 
 TEST_F(FileAreaScan, AnEmptyDataPathLooksForDotMdbInTheCurrentDirectory) {
-  board::writeFile(drive.at("vandor/brixdata/filebase.dat"), board::areaRecord(""));
-  board::writeFile(drive.at("work/.mdb"), board::fileRecord("HERE.ZIP", 42, 4));
+  fixture::writeFile(drive.at("vandor/brixdata/filebase.dat"), fixture::areaRecord(""));
+  fixture::writeFile(drive.at("work/.mdb"), fixture::fileRecord("HERE.ZIP", 42, 4));
   const auto previous = std::filesystem::current_path();
 
   std::filesystem::current_path(drive.at("vandor"));  // no ".mdb" here: skipped
@@ -153,9 +153,9 @@ TEST_F(FileAreaScan, AnEmptyDataPathLooksForDotMdbInTheCurrentDirectory) {
 
 TEST_F(FileAreaScan, AZeroByteInTheDataPathEndsTheFileListsName) {
   // The path that reaches the host stops at the zero byte, ".mdb" and all.
-  board::writeFile(drive.at("vandor/brixdata/filebase.dat"),
-                   board::areaRecord(std::string("\\x\\list\0junk", 12)));
-  board::writeFile(drive.at("x/list"), board::fileRecord("Z.ZIP", 1, 1));
+  fixture::writeFile(drive.at("vandor/brixdata/filebase.dat"),
+                     fixture::areaRecord(std::string("\\x\\list\0junk", 12)));
+  fixture::writeFile(drive.at("x/list"), fixture::fileRecord("Z.ZIP", 1, 1));
   EXPECT_EQ(scanWritten().totalFiles, 1);
 }
 
@@ -163,8 +163,8 @@ TEST_F(FileAreaScan, AFileListPathIsCutTo79Characters) {
   // 79 characters of dataPath leave no room for ".mdb": the list is found
   // under the bare 79 characters.
   const std::string dataPath = "\\x\\" + std::string(76, 'n');
-  board::writeFile(drive.at("vandor/brixdata/filebase.dat"), board::areaRecord(dataPath));
-  board::writeFile(drive.at("x/" + std::string(76, 'n')), board::fileRecord("CUT.ZIP", 1, 1));
+  fixture::writeFile(drive.at("vandor/brixdata/filebase.dat"), fixture::areaRecord(dataPath));
+  fixture::writeFile(drive.at("x/" + std::string(76, 'n')), fixture::fileRecord("CUT.ZIP", 1, 1));
   EXPECT_EQ(text(scanWritten().mostPopularFile), "CUT.ZIP");
 }
 
@@ -173,7 +173,7 @@ TEST_F(FileAreaScan, MissingOrUnopenableAreaListEndsTheRunWithOne) {
     std::filesystem::remove_all(drive.at("vandor"));
     const std::string list = drive.at("vandor/brixdata/filebase.dat");
     if (std::string(what) == "read-only") {
-      board::writeFile(list, board::areaRecord("\\x\\a"));
+      fixture::writeFile(list, fixture::areaRecord("\\x\\a"));
       chmod(list.c_str(), 0444);
     } else if (std::string(what) == "directory") {
       std::filesystem::create_directories(list);
@@ -187,18 +187,18 @@ TEST_F(FileAreaScan, MissingOrUnopenableAreaListEndsTheRunWithOne) {
 TEST_F(FileAreaScan, RandomBytesAreTakenForWhatTheySay) {
   unsigned seed = 7;
   auto noise = [&seed](std::size_t size) {
-    board::Bytes bytes(size);
+    fixture::Bytes bytes(size);
     for (auto& byte : bytes) {
       byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
     }
     return bytes;
   };
   // One sound area whose file list is noise, then 39 area records of noise.
-  board::Bytes areas = board::areaRecord("\\x\\noise");
-  const board::Bytes rest = noise(304 * 39);
+  fixture::Bytes areas = fixture::areaRecord("\\x\\noise");
+  const fixture::Bytes rest = noise(304 * 39);
   areas.insert(areas.end(), rest.begin(), rest.end());
-  board::writeFile(drive.at("vandor/brixdata/filebase.dat"), areas);
-  board::writeFile(drive.at("x/noise.mdb"), noise(85 * 50));
+  fixture::writeFile(drive.at("vandor/brixdata/filebase.dat"), areas);
+  fixture::writeFile(drive.at("x/noise.mdb"), noise(85 * 50));
 
   const BoardStats stats = scanWritten();
   EXPECT_EQ(stats.areaCount, 39);

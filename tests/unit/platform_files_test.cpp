@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "board/board_writer.h"
@@ -22,7 +23,9 @@ using testing_support::TempDrive;
 
 class PlatformFiles : public ::testing::Test {
  protected:
-  void SetUp() override { board::writeFile(drive.at("data/records.dat"), board::Bytes(700, 7)); }
+  void SetUp() override {
+    fixture::writeFile(drive.at("data/records.dat"), fixture::Bytes(700, 7));
+  }
 
   std::uint16_t openStatus(const char* dosPath) {
     platform::Handle handle;
@@ -72,7 +75,7 @@ TEST_F(PlatformFiles, ReadsAtAPositionAndTellsTheLength) {
 }
 
 TEST_F(PlatformFiles, OutputReplacesTheFileFoundIgnoringCaseAndKeepsItsMode) {
-  board::writeFile(drive.at("data/OUT.TXT"), board::Bytes(300, 'x'));
+  fixture::writeFile(drive.at("data/OUT.TXT"), fixture::Bytes(300, 'x'));
   chmod(drive.at("data/OUT.TXT").c_str(), 0640);
   EXPECT_EQ(writeWhole("\\data\\out.txt", "new"), 0);
   EXPECT_EQ(readFile(drive.at("data/OUT.TXT")), "new");
@@ -84,7 +87,7 @@ TEST_F(PlatformFiles, OutputReplacesTheFileFoundIgnoringCaseAndKeepsItsMode) {
 }
 
 TEST_F(PlatformFiles, OutputFollowsASymbolicLinkToItsTarget) {
-  board::writeFile(drive.at("data/real.txt"), board::Bytes(5, 'x'));
+  fixture::writeFile(drive.at("data/real.txt"), fixture::Bytes(5, 'x'));
   std::filesystem::create_symlink("real.txt", drive.at("data/link.txt"));
   EXPECT_EQ(writeWhole("\\data\\link.txt", "via link"), 0);
   EXPECT_TRUE(std::filesystem::is_symlink(drive.at("data/link.txt")));
@@ -92,7 +95,7 @@ TEST_F(PlatformFiles, OutputFollowsASymbolicLinkToItsTarget) {
 }
 
 TEST_F(PlatformFiles, AbandonedOutputLeavesTheEarlierFileAndNoTemporary) {
-  board::writeFile(drive.at("data/keep.txt"), board::Bytes(3, 'k'));
+  fixture::writeFile(drive.at("data/keep.txt"), fixture::Bytes(3, 'k'));
   platform::OutputFile file;
   ASSERT_EQ(platform::beginOutput("\\data\\keep.txt", &file), 0);
   ASSERT_EQ(platform::writeOutput(&file, "partial", 7), 0);
@@ -101,8 +104,44 @@ TEST_F(PlatformFiles, AbandonedOutputLeavesTheEarlierFileAndNoTemporary) {
   EXPECT_EQ(testing_support::snapshotFiles(drive.at("data")).size(), 2u);
 }
 
+// A file in a host folder (a web server's) is replaced whole or not at all:
+// where the DOS writer would write in place, it fails and leaves the file.
+TEST_F(PlatformFiles, HostOutputIsWholeOrRefused) {
+  const std::string folder = drive.at("web");
+  std::filesystem::create_directories(folder);
+  fixture::writeFile(folder + "/page.html", fixture::Bytes(3, 'o'));
+  chmod((folder + "/page.html").c_str(), 0640);
+  platform::OutputFile file;
+  ASSERT_EQ(platform::beginHostOutput((folder + "/").c_str(), "page.html", &file), 0);
+  EXPECT_FALSE(file.inPlace);
+  ASSERT_EQ(platform::writeOutput(&file, "new", 3), 0);
+  EXPECT_EQ(readFile(folder + "/page.html"), "ooo");
+  ASSERT_EQ(platform::finishOutput(&file), 0);
+  EXPECT_EQ(readFile(folder + "/page.html"), "new");
+  struct stat info;
+  ASSERT_EQ(stat((folder + "/page.html").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+
+  // Another hard link would make the DOS writer write in place.
+  ASSERT_EQ(link((folder + "/page.html").c_str(), (folder + "/other").c_str()), 0);
+  const struct {
+    std::string folder;
+    const char* name;
+    std::uint16_t error;
+  } refused[] = {
+      {folder, "page.html", platform::kDosAccessDenied},
+      {folder + "/missing", "page.html", platform::kDosPathNotFound},
+      {folder + "/other", "page.html", platform::kDosPathNotFound},  // a file, no folder
+  };
+  for (const auto& c : refused) {
+    EXPECT_EQ(platform::beginHostOutput(c.folder.c_str(), c.name, &file), c.error) << c.folder;
+  }
+  EXPECT_EQ(readFile(folder + "/page.html"), "new");
+  EXPECT_EQ(testing_support::namesIn(folder), (std::set<std::string>{"page.html", "other"}));
+}
+
 TEST_F(PlatformFiles, ALeftoverTemporaryIsReplacedNotPiledUp) {
-  board::writeFile(drive.at("data/a.txt.tallyup-tmp"), board::Bytes(9, 'j'));
+  fixture::writeFile(drive.at("data/a.txt.tallyup-tmp"), fixture::Bytes(9, 'j'));
   EXPECT_EQ(writeWhole("\\data\\a.txt", "fresh"), 0);
   EXPECT_EQ(readFile(drive.at("data/a.txt")), "fresh");
   EXPECT_FALSE(exists(drive.at("data/a.txt.tallyup-tmp")));
@@ -139,7 +178,8 @@ TEST_F(PlatformFiles, OnlyTemporariesOfEndedProcessesAreRemoved) {
       {"a.txt." + endedId + "-1.tallyup-tmp.bak", false},
       {"a.txt.bak", false},
   };
-  for (const auto& c : cases) board::writeFile(drive.at("data/" + c.name), board::Bytes(4, 'j'));
+  for (const auto& c : cases)
+    fixture::writeFile(drive.at("data/" + c.name), fixture::Bytes(4, 'j'));
 
   EXPECT_EQ(writeWhole("\\data\\a.txt", "fresh"), 0);
   kill(alive, SIGKILL);
@@ -150,7 +190,7 @@ TEST_F(PlatformFiles, OnlyTemporariesOfEndedProcessesAreRemoved) {
 }
 
 TEST_F(PlatformFiles, OutputFailuresLeaveEverythingAsItWas) {
-  board::writeFile(drive.at("data/ro.txt"), board::Bytes(4, 'r'));
+  fixture::writeFile(drive.at("data/ro.txt"), fixture::Bytes(4, 'r'));
   chmod(drive.at("data/ro.txt").c_str(), 0444);
   EXPECT_EQ(writeWhole("\\data\\ro.txt", "no"), 5);
   EXPECT_EQ(readFile(drive.at("data/ro.txt")), "rrrr");
@@ -172,8 +212,8 @@ TEST_F(PlatformFiles, PassingOutputIsReplacedWholeWithTheSameErrorsAsABulletin) 
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.what);
     std::filesystem::remove_all(drive.at("out"));
-    board::writeFile(drive.at("out/OLD.BAT"), board::Bytes(3, 'o'));
-    board::writeFile(drive.at("out/ro.bat"), board::Bytes(3, 'r'));
+    fixture::writeFile(drive.at("out/OLD.BAT"), fixture::Bytes(3, 'o'));
+    fixture::writeFile(drive.at("out/ro.bat"), fixture::Bytes(3, 'r'));
     chmod(drive.at("out/ro.bat").c_str(), 0444);
     std::filesystem::create_directories(drive.at("out/dir.bat"));
 
@@ -182,8 +222,8 @@ TEST_F(PlatformFiles, PassingOutputIsReplacedWholeWithTheSameErrorsAsABulletin) 
     ASSERT_EQ(platform::writeOutput(&file, "new", 3), 0);
     // Half-written, it is a temporary of its own beside the earlier file.
     EXPECT_EQ(readFile(drive.at("out/OLD.BAT")), "ooo");
-    EXPECT_FALSE(std::filesystem::is_symlink(file.tempPath));
-    EXPECT_TRUE(std::filesystem::is_regular_file(file.tempPath));
+    EXPECT_FALSE(std::filesystem::is_symlink(drive.at(file.tempPath)));
+    EXPECT_TRUE(std::filesystem::is_regular_file(drive.at(file.tempPath)));
     ASSERT_EQ(platform::finishOutput(&file), 0);
     EXPECT_EQ(readFile(drive.at("out/OLD.BAT")), "new");
     EXPECT_EQ(testing_support::snapshotFiles(drive.at("out")).size(), 2u);  // no temporary
@@ -197,7 +237,7 @@ TEST_F(PlatformFiles, PassingOutputIsReplacedWholeWithTheSameErrorsAsABulletin) 
 }
 
 TEST_F(PlatformFiles, WritesInPlaceWhereARenameWouldBreakAHardLink) {
-  board::writeFile(drive.at("data/linked.txt"), board::Bytes(4, 'h'));
+  fixture::writeFile(drive.at("data/linked.txt"), fixture::Bytes(4, 'h'));
   ASSERT_EQ(link(drive.at("data/linked.txt").c_str(), drive.at("data/other.txt").c_str()), 0);
   EXPECT_EQ(writeWhole("\\data\\linked.txt", "both"), 0);
   EXPECT_EQ(readFile(drive.at("data/other.txt")), "both");
@@ -206,7 +246,7 @@ TEST_F(PlatformFiles, WritesInPlaceWhereARenameWouldBreakAHardLink) {
 TEST_F(PlatformFiles, OutputKeepsTheOwnerOrWritesInPlace) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to other users";
   const std::string path = drive.at("data/owned.txt");
-  board::writeFile(path, board::Bytes(4, 'o'));
+  fixture::writeFile(path, fixture::Bytes(4, 'o'));
   ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
   chmod(path.c_str(), 0666);
   chmod(drive.path().c_str(), 0755);  // the other user must reach the file

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/board_writer.h"
 #include "support/child_process.h"
@@ -20,16 +22,22 @@ using testing_support::TempDrive;
 
 /// A file of `size` bytes where byte i holds i modulo 251, so that every
 /// record's content tells where it came from.
-board::Bytes counting(std::size_t size) {
-  board::Bytes bytes(size);
+fixture::Bytes counting(std::size_t size) {
+  fixture::Bytes bytes(size);
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i % 251);
   return bytes;
 }
 
+/// One record copied out of the block, as a caller keeping it past the next
+/// read would.
+void readRecord(RecordFile& file, std::uint8_t* buffer) {
+  std::memcpy(buffer, readRecordInPlace(file), file.recordSize);
+}
+
 /// `count` records of `size` bytes, each distinct: its index in its first
 /// four bytes, then bytes that depend on the index and the offset.
-board::Bytes numbered(std::int64_t count, std::size_t size) {
-  board::Bytes bytes(static_cast<std::size_t>(count) * size);
+fixture::Bytes numbered(std::int64_t count, std::size_t size) {
+  fixture::Bytes bytes(static_cast<std::size_t>(count) * size);
   for (std::int64_t i = 0; i < count; ++i) {
     std::uint8_t* record = bytes.data() + static_cast<std::size_t>(i) * size;
     for (std::size_t k = 0; k < size; ++k) record[k] = static_cast<std::uint8_t>((i * 7 + k) % 251);
@@ -59,7 +67,7 @@ TEST_F(RecordFileTest, CountsWholeRecordsOnly) {
     std::int64_t records;
   } cases[] = {{0, 304, 0}, {303, 304, 0}, {304, 304, 1}, {700, 304, 2}, {85 * 3, 85, 3}};
   for (const auto& c : cases) {
-    board::writeFile(drive.at("d/f.dat"), board::Bytes(c.bytes, 1));
+    fixture::writeFile(drive.at("d/f.dat"), fixture::Bytes(c.bytes, 1));
     ASSERT_EQ(openRecordFile(file, "\\d\\f.dat", c.recordSize), 0);
     EXPECT_EQ(recordCount(file), c.records) << c.bytes << " bytes at " << c.recordSize;
     closeRecordFile(file);
@@ -67,8 +75,8 @@ TEST_F(RecordFileTest, CountsWholeRecordsOnly) {
 }
 
 TEST_F(RecordFileTest, ReadsTheRecordAtTheSeekAndMovesOn) {
-  const board::Bytes bytes = counting(700);
-  board::writeFile(drive.at("d/f.dat"), bytes);
+  const fixture::Bytes bytes = counting(700);
+  fixture::writeFile(drive.at("d/f.dat"), bytes);
   ASSERT_EQ(openRecordFile(file, "\\d\\f.dat", 304), 0);
   std::uint8_t record[304];
   seekRecord(file, 1);
@@ -90,8 +98,8 @@ TEST_F(RecordFileTest, EveryRecordArrivesWholeAcrossBlockBoundaries) {
                                  3 * kPerBlock,
                                  3 * kPerBlock + 1};
   for (std::int64_t count : counts) {
-    const board::Bytes bytes = numbered(count, 85);
-    board::writeFile(drive.at("d/f.mdb"), bytes);
+    const fixture::Bytes bytes = numbered(count, 85);
+    fixture::writeFile(drive.at("d/f.mdb"), bytes);
     ASSERT_EQ(openRecordFile(file, "\\d\\f.mdb", 85), 0);
     ASSERT_EQ(recordCount(file), count);
     std::uint8_t record[85];
@@ -119,16 +127,54 @@ TEST_F(RecordFileTest, EveryRecordArrivesWholeAcrossBlockBoundaries) {
   }
 }
 
+TEST_F(RecordFileTest, ForEachRecordVisitsEachInOrderWithItsRowShownFirst) {
+  const struct {
+    std::int64_t count, first, last;
+  } cases[] = {{0, 0, -1},
+               {5, 1, 4},
+               {kPerBlock, 0, kPerBlock - 1},
+               {3 * kPerBlock + 1, 0, 3 * kPerBlock},
+               {3 * kPerBlock + 1, 1, 3 * kPerBlock},
+               {3 * kPerBlock + 1, kPerBlock - 1, 2 * kPerBlock}};
+  for (const auto& c : cases) {
+    const fixture::Bytes bytes = numbered(c.count, 85);
+    fixture::writeFile(drive.at("d/f.mdb"), bytes);
+    ASSERT_EQ(openRecordFile(file, "\\d\\f.mdb", 85), 0);
+    ASSERT_EQ(recordCount(file), c.count);
+    // Each index shown once, in order, and its record visited only after its
+    // row; every record visited is the one at that index.
+    std::int64_t shownTo = c.first - 1;
+    std::int64_t visited = c.first;
+    bool inOrder = true;
+    forEachRecord(
+        file, c.first, c.last,
+        [&](std::int64_t from, std::int64_t to) {
+          if (to < from) return;
+          inOrder = inOrder && from == shownTo + 1;
+          shownTo = to;
+        },
+        [&](const std::uint8_t* record) {
+          inOrder = inOrder && visited <= shownTo &&
+                    std::equal(record, record + 85, bytes.begin() + visited * 85);
+          ++visited;
+        });
+    EXPECT_TRUE(inOrder) << c.count << " from " << c.first << " to " << c.last;
+    EXPECT_EQ(shownTo, c.last) << c.count;
+    EXPECT_EQ(visited, c.last + 1) << c.count;
+    closeRecordFile(file);
+  }
+}
+
 TEST_F(RecordFileTest, RecordsCountedAtOpenReadAsWrittenWhenTheFileGrows) {
-  const board::Bytes bytes = numbered(2 * kPerBlock + 5, 85);
-  board::writeFile(drive.at("d/f.mdb"),
-                   board::Bytes(bytes.begin(), bytes.begin() + 85 * kPerBlock));
+  const fixture::Bytes bytes = numbered(2 * kPerBlock + 5, 85);
+  fixture::writeFile(drive.at("d/f.mdb"),
+                     fixture::Bytes(bytes.begin(), bytes.begin() + 85 * kPerBlock));
   ASSERT_EQ(openRecordFile(file, "\\d\\f.mdb", 85), 0);
   const std::int64_t count = recordCount(file);
   ASSERT_EQ(count, kPerBlock);
   std::uint8_t record[85];
   readRecord(file, record);
-  board::writeFile(drive.at("d/f.mdb"), bytes);  // grown while open
+  fixture::writeFile(drive.at("d/f.mdb"), bytes);  // grown while open
   for (std::int64_t i = 1; i < count; ++i) {
     readRecord(file, record);
     ASSERT_TRUE(std::equal(record, record + 85, bytes.begin() + i * 85)) << "record " << i;
@@ -136,7 +182,7 @@ TEST_F(RecordFileTest, RecordsCountedAtOpenReadAsWrittenWhenTheFileGrows) {
 }
 
 TEST_F(RecordFileTest, OpenReportsTheDosNumberAndLeavesTheFileClosed) {
-  board::writeFile(drive.at("d/ro.dat"), board::Bytes(304, 1));
+  fixture::writeFile(drive.at("d/ro.dat"), fixture::Bytes(304, 1));
   chmod(drive.at("d/ro.dat").c_str(), 0444);
   EXPECT_EQ(openRecordFile(file, "\\d\\missing.dat", 304), 2);
   EXPECT_EQ(openRecordFile(file, "\\nodir\\f.dat", 304), 3);
@@ -148,8 +194,8 @@ TEST_F(RecordFileTest, OpenReportsTheDosNumberAndLeavesTheFileClosed) {
 TEST_F(RecordFileTest, OnlyTheFirst79CharactersOfThePathUpToAZeroByteAreUsed) {
   // "\d\" and a 76-character name make 79 characters.
   const std::string name(76, 'n');
-  board::writeFile(drive.at("d/" + name), board::Bytes(85, 1));
-  board::writeFile(drive.at("d/short"), board::Bytes(85 * 2, 1));
+  fixture::writeFile(drive.at("d/" + name), fixture::Bytes(85, 1));
+  fixture::writeFile(drive.at("d/short"), fixture::Bytes(85 * 2, 1));
 
   EXPECT_EQ(openRecordFile(file, ("\\d\\" + name + "EXTRA.MDB").c_str(), 85), 0);
   EXPECT_EQ(recordCount(file), 1);
@@ -159,8 +205,8 @@ TEST_F(RecordFileTest, OnlyTheFirst79CharactersOfThePathUpToAZeroByteAreUsed) {
 }
 
 TEST_F(RecordFileTest, ClosedFileCanBeOpenedAgainWithAnotherRecordSize) {
-  board::writeFile(drive.at("d/a.dat"), board::Bytes(700, 1));
-  board::writeFile(drive.at("d/b.dat"), board::Bytes(700, 1));
+  fixture::writeFile(drive.at("d/a.dat"), fixture::Bytes(700, 1));
+  fixture::writeFile(drive.at("d/b.dat"), fixture::Bytes(700, 1));
   ASSERT_EQ(openRecordFile(file, "\\d\\a.dat", 304), 0);
   closeRecordFile(file);
   EXPECT_EQ(file.handle, platform::kNoHandle);
@@ -169,7 +215,7 @@ TEST_F(RecordFileTest, ClosedFileCanBeOpenedAgainWithAnotherRecordSize) {
 }
 
 TEST_F(RecordFileTest, FailuresEndTheRunWithTheirNumber) {
-  board::writeFile(drive.at("d/f.dat"), counting(700));
+  fixture::writeFile(drive.at("d/f.dat"), counting(700));
   const struct {
     const char* what;
     void (*body)(RecordFile&);
@@ -243,8 +289,8 @@ TEST_F(RecordFileTest, AFileThatShrinksBetweenTwoBlocksEndsTheRunWith100AtTheRea
   // The first block is held whole; the file then loses all but 10 records of
   // the second, so the read that needs the second block comes up short.
   const std::int64_t count = 2 * kPerBlock + 3;
-  const board::Bytes bytes = numbered(count, 85);
-  board::writeFile(drive.at("d/f.mdb"), bytes);
+  const fixture::Bytes bytes = numbered(count, 85);
+  fixture::writeFile(drive.at("d/f.mdb"), bytes);
   const struct {
     const char* what;
     std::int64_t keptBytes;
@@ -255,7 +301,7 @@ TEST_F(RecordFileTest, AFileThatShrinksBetweenTwoBlocksEndsTheRunWith100AtTheRea
       {"to a part record", 85 * kPerBlock + 84, kPerBlock},
   };
   for (const auto& c : cases) {
-    board::writeFile(drive.at("d/f.mdb"), bytes);
+    fixture::writeFile(drive.at("d/f.mdb"), bytes);
     auto outcome = runInChild([&] {
       RecordFile f;
       if (openRecordFile(f, "\\d\\f.mdb", 85) != 0) return;

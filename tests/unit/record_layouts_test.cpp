@@ -33,10 +33,10 @@ TEST(RecordLayouts, NamesAreCutToTheirRoomWhateverTheLengthByteSays) {
   for (const auto& c : cases) {
     // Exactly sized copies, so that a read past the record shows in the
     // sanitizer build.
-    const board::Bytes file = board::fileRecord(longName, 1, 1, c.lengthByte);
-    const board::Bytes user = board::userRecord(longName, 1, 1, 1, c.lengthByte);
-    EXPECT_EQ(text(decodeFileRecord(file.data()).fileName), c.fileName) << c.lengthByte;
-    EXPECT_EQ(text(decodeUserRecord(user.data()).userName), c.userName) << c.lengthByte;
+    const fixture::Bytes file = fixture::fileRecord(longName, 1, 1, c.lengthByte);
+    const fixture::Bytes user = fixture::userRecord(longName, 1, 1, 1, c.lengthByte);
+    EXPECT_EQ(text(fileNameOf(file.data())), c.fileName) << c.lengthByte;
+    EXPECT_EQ(text(userNameOf(user.data())), c.userName) << c.lengthByte;
   }
 }
 
@@ -44,31 +44,31 @@ TEST(RecordLayouts, DataPathNeverReachesPastTheRecord) {
   const std::string path(127, 'p');
   // A length byte above the 127 bytes left in the record takes those 127.
   for (int lengthByte : {0, 20, 127, 128, 255}) {
-    const board::Bytes area = board::areaRecord(path, lengthByte);
+    const fixture::Bytes area = fixture::areaRecord(path, lengthByte);
     const std::size_t expected = lengthByte > 127 ? 127 : static_cast<std::size_t>(lengthByte);
-    EXPECT_EQ(text(decodeAreaRecord(area.data()).dataPath), path.substr(0, expected)) << lengthByte;
+    EXPECT_EQ(text(areaDataPathOf(area.data())), path.substr(0, expected)) << lengthByte;
   }
 }
 
 TEST(RecordLayouts, NumbersKeepTheHostsWidthsAndSigns) {
-  const FileRecord file = decodeFileRecord(board::fileRecord("A", -1, 65535).data());
-  EXPECT_EQ(file.fileSize, -1);
-  EXPECT_EQ(file.downloads, 65535);  // unsigned in a file record
-  const FileRecord big = decodeFileRecord(board::fileRecord("A", 0x7FFFFFFF, 40000).data());
-  EXPECT_EQ(big.fileSize, 2147483647);
-  EXPECT_EQ(big.downloads, 40000);
+  const fixture::Bytes file = fixture::fileRecord("A", -1, 65535);
+  EXPECT_EQ(fileSizeOf(file.data()), -1);
+  EXPECT_EQ(fileDownloadsOf(file.data()), 65535);  // unsigned in a file record
+  const fixture::Bytes big = fixture::fileRecord("A", 0x7FFFFFFF, 40000);
+  EXPECT_EQ(fileSizeOf(big.data()), 2147483647);
+  EXPECT_EQ(fileDownloadsOf(big.data()), 40000);
 
   // User counts are signed: 40000 stored reads as 40000 - 65536.
-  const UserRecord user = decodeUserRecord(
-      board::userRecord("U", static_cast<std::int16_t>(40000), 32767, -32768).data());
-  EXPECT_EQ(user.calls, 40000 - 65536);
-  EXPECT_EQ(user.uploads, 32767);
-  EXPECT_EQ(user.downloads, -32768);
+  const fixture::Bytes user =
+      fixture::userRecord("U", static_cast<std::int16_t>(40000), 32767, -32768);
+  EXPECT_EQ(userCallsOf(user.data()), 40000 - 65536);
+  EXPECT_EQ(userUploadsOf(user.data()), 32767);
+  EXPECT_EQ(userDownloadsOf(user.data()), -32768);
 }
 
 TEST(RecordLayouts, FieldsComeFromTheirOffsetsLittleEndian) {
   // Hand-placed bytes, independent of the fixture builder.
-  board::Bytes file(85, 0xEE);
+  fixture::Bytes file(85, 0xEE);
   file[0] = 3;
   file[1] = 'A';
   file[2] = 'B';
@@ -79,12 +79,11 @@ TEST(RecordLayouts, FieldsComeFromTheirOffsetsLittleEndian) {
   file[20] = 0x01;
   file[46] = 0x34;
   file[47] = 0x12;
-  const FileRecord f = decodeFileRecord(file.data());
-  EXPECT_EQ(text(f.fileName), "ABC");
-  EXPECT_EQ(f.fileSize, 0x01020304);
-  EXPECT_EQ(f.downloads, 0x1234);
+  EXPECT_EQ(text(fileNameOf(file.data())), "ABC");
+  EXPECT_EQ(fileSizeOf(file.data()), 0x01020304);
+  EXPECT_EQ(fileDownloadsOf(file.data()), 0x1234);
 
-  board::Bytes user(548, 0xEE);
+  fixture::Bytes user(548, 0xEE);
   user[0] = 1;
   user[1] = 'Z';
   user[325] = 0x01;
@@ -93,17 +92,16 @@ TEST(RecordLayouts, FieldsComeFromTheirOffsetsLittleEndian) {
   user[435] = 0x04;
   user[436] = 0x05;
   user[437] = 0x06;
-  const UserRecord u = decodeUserRecord(user.data());
-  EXPECT_EQ(text(u.userName), "Z");
-  EXPECT_EQ(u.calls, 0x0201);
-  EXPECT_EQ(u.uploads, 0x0403);
-  EXPECT_EQ(u.downloads, 0x0605);
+  EXPECT_EQ(text(userNameOf(user.data())), "Z");
+  EXPECT_EQ(userCallsOf(user.data()), 0x0201);
+  EXPECT_EQ(userUploadsOf(user.data()), 0x0403);
+  EXPECT_EQ(userDownloadsOf(user.data()), 0x0605);
 
-  board::Bytes area(304, 0xEE);
+  fixture::Bytes area(304, 0xEE);
   area[176] = 2;
   area[177] = 'X';
   area[178] = ':';
-  EXPECT_EQ(text(decodeAreaRecord(area.data()).dataPath), "X:");
+  EXPECT_EQ(text(areaDataPathOf(area.data())), "X:");
 }
 
 }  // namespace

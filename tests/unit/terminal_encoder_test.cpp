@@ -51,7 +51,7 @@ void openCollecting(std::uint8_t attribute = 0x07, const char* type = "xterm-256
 }
 
 void showPath(const std::string& path) {
-  showAreaProgress(reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
+  showAreaProgress(reinterpret_cast<const std::uint8_t*>(path.data()), path.size(), 0, 0);
 }
 
 // The text the terminal is sent, with the renderer's escape sequences (CSI
@@ -98,10 +98,10 @@ TEST(TerminalBytes, RedrawingTheSamePathSendsNothingAndANewOneOnlyItsChanges) {
   showPath("\\vandor\\files\\two");
   presentConsole();
   EXPECT_EQ(withoutSequences(sent), "two");
-  showUserProgress(9);
+  showUserProgress(9, 9);
   presentConsole();
   sent.clear();
-  showUserProgress(10);
+  showUserProgress(10, 10);
   presentConsole();
   EXPECT_EQ(withoutSequences(sent), "10");
 }

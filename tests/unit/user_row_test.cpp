@@ -48,7 +48,7 @@ TEST(UserRow, WhateverLooksNextFindsTheRowAsIfEachIndexWereDrawnAtOnce) {
        [] {
          moveTo(1, 1);
          writeText("y");
-         showUserProgress(2000000000000);
+         showUserProgress(2000000000000, 2000000000000);
        }},
       {"a clear", [] { clearScreen(); }},
       {"a new screen", [] { openConsoleOn(80, 25, 0x07, Mirror::kNone); }},
@@ -66,11 +66,11 @@ TEST(UserRow, WhateverLooksNextFindsTheRowAsIfEachIndexWereDrawnAtOnce) {
           // A console call between two rows makes the second draw its label
           // and index at once.
           if (touch) moveTo(1, 1);
-          showUserProgress(kIndexes[at]);
+          showUserProgress(kIndexes[at], kIndexes[at]);
         }
         look.then();
         if (touch) moveTo(1, 1);
-        showUserProgress(kIndexes.back());
+        showUserProgress(kIndexes.back(), kIndexes.back());
         (touch ? atOnce : held) = testing_support::modelState();
       }
       EXPECT_EQ(held, atOnce) << size.columns << " x " << size.rows << ", then " << look.what;
@@ -92,17 +92,17 @@ TEST(UserRow, RowsDrawnAsARunEqualRowsDrawnOneByOne) {
         openConsoleOn(size.columns, size.rows, 0x07, Mirror::kNone);
         const std::uint64_t bells = screenModel().bells, scrolls = screenModel().scrolls;
         showBanner();
-        showAreaProgress(bytes, path.size());
+        showAreaProgress(bytes, path.size(), 0, 0);
         if (oneByOne) {
-          for (int time = 0; time < 5; ++time) showAreaProgress(bytes, path.size());
-          for (int index = 1; index <= 130; ++index) showUserProgress(index);
+          for (int time = 0; time < 5; ++time) showAreaProgress(bytes, path.size(), 0, 0);
+          for (int index = 1; index <= 130; ++index) showUserProgress(index, index);
         } else {
-          repeatAreaProgress(bytes, path.size(), 5);
-          repeatAreaProgress(bytes, path.size(), 0);
-          showUserProgressRun(1, 1);
-          showUserProgressRun(2, 99);
-          showUserProgressRun(7, 6);
-          showUserProgressRun(100, 130);
+          showAreaProgress(bytes, path.size(), 1, 5);
+          showAreaProgress(bytes, path.size(), 1, 0);
+          showUserProgress(1, 1);
+          showUserProgress(2, 99);
+          showUserProgress(7, 6);
+          showUserProgress(100, 130);
         }
         state[oneByOne] = testing_support::modelState() + "," +
                           std::to_string(screenModel().bells - bells) + "," +
@@ -162,7 +162,7 @@ TEST(UserRow, AFrameShowsTheIndexOfItsMoment) {
     // The frame after the banner was long ago: the next look at the clock,
     // at the 32nd offer, finds a frame due, and only then.
     platform::sleepMilliseconds(2 * kFrameMilliseconds);
-    for (int index = 1; index <= 40; ++index) showUserProgress(index);
+    for (int index = 1; index <= 40; ++index) showUserProgress(index, index);
     platform::writeStandardOutput("|", 1);
     presentConsole();
     _exit(0);
@@ -179,9 +179,9 @@ TEST(UserRow, AFrameShowsTheIndexOfItsMoment) {
 
 TEST(UserRow, TheBreakAndTheEndShowTheLastIndex) {
   auto broken = drawInChild([] {
-    for (int index = 1; index <= 10; ++index) showUserProgress(index);
+    for (int index = 1; index <= 10; ++index) showUserProgress(index, index);
     raise(SIGINT);
-    showUserProgress(11);
+    showUserProgress(11, 11);
   });
   EXPECT_EQ(broken.exitCode, 255);
   // The row as the model holds it, then "^C" at the cursor on the row below.
@@ -191,7 +191,7 @@ TEST(UserRow, TheBreakAndTheEndShowTheLastIndex) {
   EXPECT_NE(broken.standardOutput.find("11\x1b[16;1H^C"), std::string::npos);
 
   auto ended = drawInChild([] {
-    for (int index = 1; index <= 10; ++index) showUserProgress(index);
+    for (int index = 1; index <= 10; ++index) showUserProgress(index, index);
     core::endRun(0);
   });
   EXPECT_EQ(ended.exitCode, 0);

@@ -41,7 +41,7 @@ class UserScan : public ::testing::Test {
 };
 
 TEST_F(UserScan, TitlesGoToTheFirstStrictlyHighestFromRecordOne) {
-  using U = board::User;
+  using U = fixture::User;
   const U reserved{"Reserved", 30000, 30000, 30000};  // record 0 would win everything
   const struct {
     const char* what;
@@ -86,7 +86,7 @@ TEST_F(UserScan, TitlesGoToTheFirstStrictlyHighestFromRecordOne) {
        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"},
   };
   for (const auto& c : cases) {
-    board::writeBoard(drive.path(), {.users = c.users});
+    fixture::writeBoard(drive.path(), {.users = c.users});
     const BoardStats stats = scanWritten();
     EXPECT_EQ(text(stats.topUploader), c.uploader) << c.what;
     EXPECT_EQ(text(stats.topDownloader), c.downloader) << c.what;
@@ -99,7 +99,7 @@ TEST_F(UserScan, AUserFileThatDoesNotOpenLeavesTheNamesAlone) {
   for (const char* what : {"missing", "read-only", "directory"}) {
     std::filesystem::remove_all(drive.at("vandor"));
     if (std::string(what) == "read-only") {
-      board::writeBoard(drive.path(), {.users = {{"R", 1, 1, 1}, {"Ann", 5, 5, 5}}});
+      fixture::writeBoard(drive.path(), {.users = {{"R", 1, 1, 1}, {"Ann", 5, 5, 5}}});
       chmod(userFile.c_str(), 0444);
     } else if (std::string(what) == "directory") {
       std::filesystem::create_directories(userFile);

@@ -42,10 +42,10 @@ class WindowsBridge : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(wine().ready()) << wine().problem();
     wine().mapDrive('t', outer.path());
-    board::Board b;
+    fixture::Board b;
     b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
     b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
-    board::writeBoard(board(), b);
+    fixture::writeBoard(board(), b);
     std::ofstream(onBoard("vandor/qzdraw/qzcomp.com"), std::ios::binary)
         << testing_support::tailWriterCom("\\QZTAIL.TXT");
     std::ofstream(onBoard("vandor/qzdraw/hang.com"), std::ios::binary)

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,8 +48,8 @@ std::string qzcompBatch(const std::string& boardFolder) {
 
 // Two areas (areaCount 1) of three files, 3,500 bytes (3 K) and 13 downloads
 // in all; the top uploader's name holds a code page 437 letter.
-board::Board smallBoard() {
-  board::Board b;
+fixture::Board smallBoard() {
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 1000, 3}, {"TWO.ZIP", 2000, 9}}},
              {"\\vandor\\files\\two", {{"THREE.ARJ", 500, 1}}}};
   b.users = {{"Reserved", 0, 0, 0}, {"Jos\x82 Ruiz", 12, 4, 2}, {"Bob Burns", 30, 1, 7}};
@@ -112,12 +114,12 @@ class WindowsRun : public ::testing::TestWithParam<Placement> {
 
   static const WinePrefix& wine() { return WinePrefix::shared(); }
 
-  void writeBoard(const board::Board& b) {
-    board::writeBoard(drive.path(), b);
+  void writeBoard(const fixture::Board& b) {
+    fixture::writeBoard(drive.path(), b);
     if (b.hasCompilerDirectory) {
       const std::string batch = qzcompBatch(drive.rootedFolder());
-      board::writeFile(drive.at("vandor/qzdraw/qzcomp.bat"),
-                       board::Bytes(batch.begin(), batch.end()));
+      fixture::writeFile(drive.at("vandor/qzdraw/qzcomp.bat"),
+                         fixture::Bytes(batch.begin(), batch.end()));
     }
   }
 
@@ -136,7 +138,7 @@ class WindowsRun : public ::testing::TestWithParam<Placement> {
 TEST_P(WindowsRun, CompilesTheScriptThroughTheInterpreterAndDeletesTheBatchFile) {
   writeBoard(smallBoard());
   // A longer script of an earlier run is replaced whole.
-  board::writeFile(drive.at("vandor/english/graphics/tallyup.tqz"), board::Bytes(5000, 'x'));
+  fixture::writeFile(drive.at("vandor/english/graphics/tallyup.tqz"), fixture::Bytes(5000, 'x'));
   auto result = drive.run();
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
@@ -211,7 +213,7 @@ TEST_P(WindowsRun, TwoRunsAtOnceEndWellAndLeaveWholeBulletins) {
 TEST_P(WindowsRun, ABulletinWithAnotherNameIsWrittenInPlace) {
   writeBoard(smallBoard());
   const std::string bulletin = drive.at("vandor/english/graphics/tallyup.asc");
-  board::writeFile(bulletin, board::Bytes(3000, 'x'));
+  fixture::writeFile(bulletin, fixture::Bytes(3000, 'x'));
   ASSERT_EQ(link(bulletin.c_str(), drive.at("vandor/bulletin-copy.asc").c_str()), 0);
 
   auto result = drive.run();
@@ -224,15 +226,15 @@ TEST_P(WindowsRun, ABulletinWithAnotherNameIsWrittenInPlace) {
 
 // The exit codes and reports of the runs that stop early.
 TEST_P(WindowsRun, EndsEarlyWithTheDosExitCodes) {
-  auto without = [](bool board::Board::*part) {
-    board::Board b = smallBoard();
+  auto without = [](bool fixture::Board::*part) {
+    fixture::Board b = smallBoard();
     b.*part = false;
     return b;
   };
   auto makeReadOnly = [](const std::string& path) { chmod(path.c_str(), 0444); };
   struct Case {
     const char* what;
-    board::Board board;
+    fixture::Board board;
     std::string readOnlyFile;  ///< below the drive folder; "" for none
     int exitCode;
     const char* report;
@@ -240,11 +242,11 @@ TEST_P(WindowsRun, EndsEarlyWithTheDosExitCodes) {
   };
   const char kAccess[] = "access denied (read-only, not a regular file, or not permitted)";
   const Case cases[] = {
-      {"missing area list", without(&board::Board::hasAreaList), "", 1, "",
+      {"missing area list", without(&fixture::Board::hasAreaList), "", 1, "",
        "cannot open the area list T:%dvandor\\brixdata\\filebase.dat: no such file (DOS error 2)"},
       {"read-only area list", smallBoard(), "vandor/brixdata/filebase.dat", 1, "",
        "cannot open the area list T:%dvandor\\brixdata\\filebase.dat: %s (DOS error 5)"},
-      {"missing graphics directory", without(&board::Board::hasGraphicsDirectory), "", 3,
+      {"missing graphics directory", without(&fixture::Board::hasGraphicsDirectory), "", 3,
        "Runtime error 003 at 0031:0001.\r\n",
        "cannot create T:%dvandor\\english\\graphics\\tallyup.ans: no such folder (DOS error 3)"},
       {"read-only ANSI bulletin", smallBoard(), "vandor/english/graphics/tallyup.ans", 5,
@@ -254,10 +256,10 @@ TEST_P(WindowsRun, EndsEarlyWithTheDosExitCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PlacedBoard caseDrive(GetParam());
-    board::writeBoard(caseDrive.path(), c.board);
+    fixture::writeBoard(caseDrive.path(), c.board);
     if (!c.readOnlyFile.empty()) {
       if (!exists(caseDrive.at(c.readOnlyFile))) {
-        board::writeFile(caseDrive.at(c.readOnlyFile), board::Bytes{'o', 'l', 'd'});
+        fixture::writeFile(caseDrive.at(c.readOnlyFile), fixture::Bytes{'o', 'l', 'd'});
       }
       makeReadOnly(caseDrive.at(c.readOnlyFile));
     }
@@ -312,16 +314,16 @@ TEST(WindowsDrive, ADriveLetterNamesTheDriveFolderAndDotDotStaysInIt) {
   const WinePrefix& wine = WinePrefix::shared();
   ASSERT_TRUE(wine.ready()) << wine.problem();
   PlacedBoard drive(Placement::kDriveSetting);
-  board::writeBoard(drive.path(), smallBoard());
-  board::Bytes areas = board::areaRecord("C:\\vandor\\files\\one");
-  const board::Bytes climbing = board::areaRecord("\\..\\..\\vandor\\files\\two");
+  fixture::writeBoard(drive.path(), smallBoard());
+  fixture::Bytes areas = fixture::areaRecord("C:\\vandor\\files\\one");
+  const fixture::Bytes climbing = fixture::areaRecord("\\..\\..\\vandor\\files\\two");
   areas.insert(areas.end(), climbing.begin(), climbing.end());
-  board::writeFile(drive.at("vandor/brixdata/filebase.dat"), areas);
-  const board::Bytes decoy = board::fileRecord("DECOY.ZIP", 90000, 70);
+  fixture::writeFile(drive.at("vandor/brixdata/filebase.dat"), areas);
+  const fixture::Bytes decoy = fixture::fileRecord("DECOY.ZIP", 90000, 70);
   const std::string decoys[] = {wine.path() + "/drive_c/vandor/files/one.mdb",
                                 drive.path() + "/../vandor/files/two.mdb",
                                 drive.path() + "/../../vandor/files/two.mdb"};
-  for (const auto& path : decoys) board::writeFile(path, decoy);
+  for (const auto& path : decoys) fixture::writeFile(path, decoy);
 
   auto result = drive.run();
   std::filesystem::remove_all(wine.path() + "/drive_c/vandor");
@@ -338,9 +340,10 @@ TEST(WindowsDrive, ARelativeSettingIsTakenFromTheStartAndPassedOnAbsolute) {
   const WinePrefix& wine = WinePrefix::shared();
   ASSERT_TRUE(wine.ready()) << wine.problem();
   PlacedBoard drive(Placement::kDriveSetting);
-  board::writeBoard(drive.path(), smallBoard());
+  fixture::writeBoard(drive.path(), smallBoard());
   const std::string batch = "echo %TALLYUP_DRIVE%> \\BBS\\DRIVE_C\\setting.log\r\n";
-  board::writeFile(drive.at("vandor/qzdraw/qzcomp.bat"), board::Bytes(batch.begin(), batch.end()));
+  fixture::writeFile(drive.at("vandor/qzdraw/qzcomp.bat"),
+                     fixture::Bytes(batch.begin(), batch.end()));
 
   auto result = wine.runProgram(drive.path() + "/..", 60, {"TALLYUP_DRIVE=DRIVE_C"});
   ASSERT_FALSE(result.timedOut);
@@ -348,6 +351,47 @@ TEST(WindowsDrive, ARelativeSettingIsTakenFromTheStartAndPassedOnAbsolute) {
   EXPECT_EQ(readFile(drive.at("vandor/english/graphics/tallyup.asc")),
             testing_support::expectedAsciiBulletin(kSmallBoardValues));
   EXPECT_EQ(readFile(drive.at("setting.log")), "T:\\BBS\\DRIVE_C\r\n");
+}
+
+// The Windows build has no libansilove: with TALLYUP_WEB_FOLDER set it writes
+// the web page alone, the page the Linux build writes but for the time in it,
+// and says so in one line.
+TEST(WindowsWeb, WritesThePageAloneAndSaysSoOnce) {
+  const WinePrefix& wine = WinePrefix::shared();
+  ASSERT_TRUE(wine.ready()) << wine.problem();
+  PlacedBoard drive(Placement::kDriveSetting);
+  fixture::writeBoard(drive.path(), smallBoard());
+  const std::string web = drive.path() + "/../www";
+  std::filesystem::create_directories(web);
+
+  auto result =
+      wine.runProgram(wine.path() + "/drive_c", 60,
+                      {"TALLYUP_DRIVE=T:\\BBS\\DRIVE_C", "TALLYUP_WEB_FOLDER=T:\\BBS\\www"});
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.standardError;
+  // tallyup's one line; wine's cmd.exe adds its own for the missing compiler.
+  const std::string line =
+      "tallyup: tallyup.png not written in T:\\BBS\\www: this build draws no pictures "
+      "(built without libansilove); the page is written alone\n";
+  EXPECT_EQ(result.standardError.find("tallyup: "), 0u) << result.standardError;
+  EXPECT_EQ(result.standardError.rfind("tallyup: "), 0u) << result.standardError;
+  EXPECT_EQ(result.standardError.substr(0, line.size()), line);
+  EXPECT_EQ(testing_support::namesIn(web), (std::set<std::string>{"tallyup.html"}));
+
+  TempDrive linuxDrive, linuxWeb;
+  fixture::writeBoard(linuxDrive.path(), smallBoard());
+  auto linuxRun = testing_support::runTallyup(
+      {.drive = linuxDrive.path(), .environment = {"TALLYUP_WEB_FOLDER=" + linuxWeb.path()}});
+  ASSERT_EQ(linuxRun.exitCode, 0);
+  // The times (the title's, the footer's) are left out of the comparison.
+  auto withoutTimes = [](const std::string& page) {
+    static const std::regex time(
+        "[0-9]{4}-[0-9]{2}-[0-9]{2}[T ][0-9]{2}:[0-9]{2}(:[0-9]{2})? ?[-+][0-9]{2}:[0-9]{2}");
+    return std::regex_replace(page, time, "TIME");
+  };
+  const std::string page = readFile(web + "/tallyup.html");
+  ASSERT_NE(page.find("</html>\n"), std::string::npos);
+  EXPECT_EQ(withoutTimes(page), withoutTimes(readFile(linuxWeb.at("tallyup.html"))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, WindowsRun,

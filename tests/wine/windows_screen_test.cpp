@@ -80,11 +80,11 @@ TEST(WindowsScreen, NormalRunOnTheConsoleKeepsTheBackgroundFoundAtStart) {
   ASSERT_TRUE(wine.ready()) << wine.problem();
   TempDrive drive, scratch;
   wine.mapDrive('t', drive.path());
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\uploads", {{"ONE.ZIP", 100, 3}, {"TWO.ZIP", 200, 9}}},
              {"\\vandor\\files\\games", {{"DOOM.ZIP", 3000, 30}}}};
   b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}, {"Bob Bell", 9, 4, 0}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
 
   TmuxPane pane(paneScript(wine, drive.path(), scratch.path(), afterColour(wine)));
   ASSERT_TRUE(TmuxPane::waitForFile(scratch.path() + "/status", 150)) << "tallyup did not end";
@@ -152,14 +152,14 @@ TEST(WindowsScreen, BreakDuringTheScanEndsWith255) {
   ASSERT_TRUE(wine.ready()) << wine.problem();
   TempDrive drive, scratch;
   wine.mapDrive('t', drive.path());
-  board::Board b;
+  fixture::Board b;
   b.areas = {{"\\vandor\\files\\big", {{"ONE.ZIP", 1, 1}}}};
   b.users = {{"Sysop", 1, 1, 1}, {"Alice Ames", 5, 1, 2}};
-  board::writeBoard(drive.path(), b);
+  fixture::writeBoard(drive.path(), b);
   // A long file list that costs no disk: the scan is still drawing its
   // progress row when the key arrives (40 million records, a second or more
   // even at the reads' full speed under wine).
-  std::filesystem::resize_file(board::hostPath(drive.path(), "\\vandor\\files\\big.mdb"),
+  std::filesystem::resize_file(fixture::hostPath(drive.path(), "\\vandor\\files\\big.mdb"),
                                85ull * 40'000'000);
 
   TmuxPane pane(paneScript(
@@ -186,7 +186,7 @@ TEST(WindowsScreen, BreakDuringTheScanEndsWith255) {
   EXPECT_TRUE(caret) << rows[12] << "\n" << rows[13];
   for (const char* name : {"tallyup.ans", "tallyup.asc", "tallyup.tqz"}) {
     EXPECT_FALSE(testing_support::exists(
-        board::hostPath(drive.path(), std::string("\\vandor\\english\\graphics\\") + name)))
+        fixture::hostPath(drive.path(), std::string("\\vandor\\english\\graphics\\") + name)))
         << name;
   }
 }

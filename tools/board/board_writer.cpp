@@ -7,7 +7,7 @@
 #include "board/dos_paths.h"
 #include "board/record_layouts.h"
 
-namespace board {
+namespace fixture {
 namespace {
 
 Bytes patterned(std::size_t size) {
@@ -16,11 +16,11 @@ Bytes patterned(std::size_t size) {
   return bytes;
 }
 
-void putString(Bytes& bytes, std::size_t lengthAt, std::size_t at, std::size_t room,
-               const std::string& text, int lengthByte) {
-  bytes[lengthAt] = static_cast<std::uint8_t>(lengthByte >= 0 ? lengthByte : text.size());
-  for (std::size_t i = 0; i < text.size() && i < room; ++i) {
-    bytes[at + i] = static_cast<std::uint8_t>(text[i]);
+void putString(Bytes& bytes, board::layout::StringField field, const std::string& value,
+               int lengthByte) {
+  bytes[field.lengthAt] = static_cast<std::uint8_t>(lengthByte >= 0 ? lengthByte : value.size());
+  for (std::size_t i = 0; i < value.size() && i < field.room; ++i) {
+    bytes[field.at + i] = static_cast<std::uint8_t>(value[i]);
   }
 }
 
@@ -38,17 +38,17 @@ void append(Bytes& to, const Bytes& record) { to.insert(to.end(), record.begin()
 }  // namespace
 
 Bytes areaRecord(const std::string& dataPath, int lengthByte) {
-  using namespace layout::area;
+  using namespace board::layout::area;
   Bytes bytes = patterned(kSize);
-  putString(bytes, kDataPathLength, kDataPath, kDataPathRoom, dataPath, lengthByte);
+  putString(bytes, kDataPath, dataPath, lengthByte);
   return bytes;
 }
 
 Bytes fileRecord(const std::string& name, std::int32_t size, std::uint16_t downloads,
                  int lengthByte) {
-  using namespace layout::file;
+  using namespace board::layout::file;
   Bytes bytes = patterned(kSize);
-  putString(bytes, kNameLength, kName, kNameRoom, name, lengthByte);
+  putString(bytes, kName, name, lengthByte);
   put32(bytes, kFileSize, static_cast<std::uint32_t>(size));
   put16(bytes, kDownloads, downloads);
   return bytes;
@@ -56,9 +56,9 @@ Bytes fileRecord(const std::string& name, std::int32_t size, std::uint16_t downl
 
 Bytes userRecord(const std::string& name, std::int16_t calls, std::int16_t uploads,
                  std::int16_t downloads, int lengthByte) {
-  using namespace layout::user;
+  using namespace board::layout::user;
   Bytes bytes = patterned(kSize);
-  putString(bytes, kNameLength, kName, kNameRoom, name, lengthByte);
+  putString(bytes, kName, name, lengthByte);
   put16(bytes, kCalls, static_cast<std::uint16_t>(calls));
   put16(bytes, kUploads, static_cast<std::uint16_t>(uploads));
   put16(bytes, kDownloads, static_cast<std::uint16_t>(downloads));
@@ -106,7 +106,7 @@ void writeBoard(const std::string& drive, const Board& board) {
     for (const File& file : area.files) {
       append(fileList, fileRecord(file.name, file.size, file.downloads));
     }
-    writeFile(hostPath(drive, area.dataPath + kFileListExtension), fileList);
+    writeFile(hostPath(drive, area.dataPath + board::kFileListExtension), fileList);
   }
   if (board.hasAreaList) writeFile(drive + "/vandor/brixdata/filebase.dat", areaList);
 
@@ -119,4 +119,4 @@ void writeBoard(const std::string& drive, const Board& board) {
   }
 }
 
-}  // namespace board
+}  // namespace fixture

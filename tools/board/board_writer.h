@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace board {
+namespace fixture {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -70,4 +70,4 @@ void writeSparseFile(const std::string& path, std::uint64_t length, const Bytes&
 /// directories.
 void writeBoard(const std::string& drive, const Board& board);
 
-}  // namespace board
+}  // namespace fixture

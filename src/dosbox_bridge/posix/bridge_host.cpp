@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "dosbox_bridge/host_text.h"
 #include "platform/posix/drive_setting.h"
+#include "text/ascii_case.h"
 
 extern char** environ;
 
@@ -36,7 +36,7 @@ std::string dosboxProgram(const std::string& setting) {
   return setting.empty() ? "dosbox" : setting;
 }
 
-SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
+SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (file < 0) return SmallFileRead::kCannotOpen;
@@ -54,10 +54,10 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
     return SmallFileRead::kTooLarge;
   }
   // One byte beyond the limit shows a file that grew since fstat.
-  text->assign(limit + 1, '\0');
+  contents->assign(limit + 1, '\0');
   std::size_t got = 0;
-  while (got < text->size()) {
-    ssize_t n = read(file, text->data() + got, text->size() - got);
+  while (got < contents->size()) {
+    ssize_t n = read(file, contents->data() + got, contents->size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       close(file);
@@ -68,7 +68,7 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
   }
   close(file);
   if (got > limit) return SmallFileRead::kTooLarge;
-  text->resize(got);
+  contents->resize(got);
   return SmallFileRead::kRead;
 }
 
@@ -87,10 +87,10 @@ int openLog(const std::string& path) {
   return log;
 }
 
-void appendToLog(int log, const std::string& text) {
+void appendToLog(int log, const std::string& lines) {
   std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = write(log, text.data() + done, text.size() - done);
+  while (done < lines.size()) {
+    ssize_t n = write(log, lines.data() + done, lines.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
@@ -106,7 +106,7 @@ void removeVariablesStartingWith(const char* prefix) {
   if (environ == nullptr) return;
   char** kept = environ;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (strncasecmp(*entry, prefix, length) != 0) *kept++ = *entry;
+    if (!text::asciiSameIgnoringCase(*entry, prefix, length)) *kept++ = *entry;
   }
   *kept = nullptr;
 }

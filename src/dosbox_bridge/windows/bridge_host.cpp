@@ -126,7 +126,7 @@ std::string dosboxProgram(const std::string& setting) {
   return installed.empty() ? "DOSBox.exe" : narrow(installed);
 }
 
-SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* text) {
+SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents) {
   const std::wstring name = wide(path);
   // Opening a pipe or a device does not wait; only a read from one could,
   // and none is made before the handle is known to be a file on a disk.
@@ -148,13 +148,13 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
     return SmallFileRead::kTooLarge;
   }
   // One byte beyond the limit shows a file that grew since it was measured.
-  text->assign(limit + 1, '\0');
+  contents->assign(limit + 1, '\0');
   std::size_t got = 0;
-  while (got < text->size()) {
-    DWORD asked =
-        static_cast<DWORD>(text->size() - got < 0x10000000 ? text->size() - got : 0x10000000);
+  while (got < contents->size()) {
+    DWORD asked = static_cast<DWORD>(contents->size() - got < 0x10000000 ? contents->size() - got
+                                                                         : 0x10000000);
     DWORD read = 0;
-    if (!ReadFile(file, text->data() + got, asked, &read, nullptr)) {
+    if (!ReadFile(file, contents->data() + got, asked, &read, nullptr)) {
       CloseHandle(file);
       return SmallFileRead::kCannotOpen;
     }
@@ -163,7 +163,7 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
   }
   CloseHandle(file);
   if (got > limit) return SmallFileRead::kTooLarge;
-  text->resize(got);
+  contents->resize(got);
   return SmallFileRead::kRead;
 }
 
@@ -183,15 +183,15 @@ int openLog(const std::string& path) {
   return descriptor;
 }
 
-void appendToLog(int log, const std::string& text) {
+void appendToLog(int log, const std::string& lines) {
   HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(log));
   if (file == INVALID_HANDLE_VALUE) return;
   std::size_t done = 0;
-  while (done < text.size()) {
+  while (done < lines.size()) {
     DWORD written = 0;
     DWORD asked =
-        static_cast<DWORD>(text.size() - done < 0x10000000 ? text.size() - done : 0x10000000);
-    if (!WriteFile(file, text.data() + done, asked, &written, nullptr) || written == 0) return;
+        static_cast<DWORD>(lines.size() - done < 0x10000000 ? lines.size() - done : 0x10000000);
+    if (!WriteFile(file, lines.data() + done, asked, &written, nullptr) || written == 0) return;
     done += written;
   }
 }

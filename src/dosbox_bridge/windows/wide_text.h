@@ -10,21 +10,21 @@
 namespace dosbox_bridge {
 
 /// UTF-8 to UTF-16; "" when the text cannot be converted.
-inline std::wstring wide(const std::string& text) {
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+inline std::wstring wide(const std::string& utf8) {
+  int length = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
   if (length <= 0) return L"";
   std::wstring result(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, result.data(), length);
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, result.data(), length);
   result.resize(static_cast<std::size_t>(length - 1));
   return result;
 }
 
 /// UTF-16 to UTF-8; "" when the text cannot be converted.
-inline std::string narrow(const std::wstring& text) {
-  int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+inline std::string narrow(const std::wstring& wideText) {
+  int length = WideCharToMultiByte(CP_UTF8, 0, wideText.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return "";
   std::string result(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, result.data(), length, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wideText.c_str(), -1, result.data(), length, nullptr, nullptr);
   result.resize(static_cast<std::size_t>(length - 1));
   return result;
 }

@@ -68,12 +68,12 @@ BoardLock tryLockBoard(const char* dosFolder) {
   if (!opened) {
     static char hostPath[kHostPathRoom];
     struct stat folder;
-    if (translateDosPath(dosFolder, PathUse::kDirectory, hostPath) != 0 ||
-        stat(hostPath, &folder) != 0) {
+    if (translateDosPath(dosFolder, PathUse::kDirectory, hostPath) != kDosOk ||
+        fstatat(driveHandle(), hostPath, &folder, 0) != 0) {
       return BoardLock::kNoFolder;
     }
     lockFile = openLockFile(folder);
-    lockedFolder = open(hostPath, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    lockedFolder = openat(driveHandle(), hostPath, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
     opened = true;
   }
   if (lockFile < 0 && lockedFolder < 0) {

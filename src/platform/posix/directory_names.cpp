@@ -12,8 +12,10 @@
 #include "platform/posix/directory_names.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -27,7 +29,8 @@ namespace platform {
 namespace {
 
 constexpr int kMaxDirectories = 16;
-constexpr std::size_t kNameRoom = 8u << 20;  // bytes of names, each ended by a zero
+// Bytes of names, each after its entry's type and ended by a zero.
+constexpr std::size_t kNameRoom = 8u << 20;
 constexpr std::uint32_t kMaxEntries = 262144;
 
 struct KeptDirectory {
@@ -49,8 +52,8 @@ int directoryCount = 0;
 bool listingJustRead = false;
 char names[kNameRoom];
 std::size_t namesUsed = 0;
-/// Per entry, the folded hash of its name above its offset into `names`;
-/// sorted within each directory.
+/// Per entry, the folded hash of its name above its offset into `names` (where
+/// its type byte lies, the name following); sorted within each directory.
 std::uint64_t entries[kMaxEntries];
 std::uint32_t entriesUsed = 0;
 
@@ -107,14 +110,25 @@ void forgetAll() {
   entriesUsed = 0;
 }
 
+// The directory `directory` names from the folder `base`, open for reading
+// its names; null when it cannot be read.
+DIR* openListing(int base, const char* directory) {
+  int fd = openat(base, directory, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) close(fd);
+  return dir;
+}
+
 // Reads the directory into the cache as its last listing; null when it
 // cannot be read or does not fit even in an empty cache.
-const KeptDirectory* readListing(const char* directory, const struct stat& info, bool retried) {
+const KeptDirectory* readListing(int base, const char* directory, const struct stat& info,
+                                 bool retried) {
   if (std::strlen(directory) >= kHostPathRoom) return nullptr;
   if (directoryCount == kMaxDirectories) forgetAll();
   timespec readAt;
   clock_gettime(CLOCK_REALTIME, &readAt);
-  DIR* dir = opendir(directory);
+  DIR* dir = openListing(base, directory);
   if (dir == nullptr) return nullptr;
   KeptDirectory& kept = directories[directoryCount];
   kept.first = entriesUsed;
@@ -123,13 +137,14 @@ const KeptDirectory* readListing(const char* directory, const struct stat& info,
   bool fits = true;
   while (dirent* entry = readdir(dir)) {
     const std::size_t size = std::strlen(entry->d_name) + 1;
-    if (namesUsed + size > kNameRoom || entriesUsed == kMaxEntries) {
+    if (namesUsed + 1 + size > kNameRoom || entriesUsed == kMaxEntries) {
       fits = false;
       break;
     }
-    std::memcpy(names + namesUsed, entry->d_name, size);
+    names[namesUsed] = static_cast<char>(entry->d_type);
+    std::memcpy(names + namesUsed + 1, entry->d_name, size);
     entries[entriesUsed++] = std::uint64_t{foldedHash(entry->d_name, size - 1)} << 32 | namesUsed;
-    namesUsed += size;
+    namesUsed += 1 + size;
     ++kept.count;
   }
   closedir(dir);
@@ -138,7 +153,7 @@ const KeptDirectory* readListing(const char* directory, const struct stat& info,
     entriesUsed = kept.first;
     if (retried || directoryCount == 0) return nullptr;
     forgetAll();
-    return readListing(directory, info, true);
+    return readListing(base, directory, info, true);
   }
   std::sort(entries + kept.first, entries + kept.first + kept.count);
   std::strcpy(kept.path, directory);
@@ -152,10 +167,10 @@ const KeptDirectory* readListing(const char* directory, const struct stat& info,
 }
 
 // The listing of the directory, kept or read now; null when there is none.
-const KeptDirectory* listing(const char* directory) {
+const KeptDirectory* listing(int base, const char* directory) {
   struct stat info;
   listingJustRead = false;
-  if (stat(directory, &info) != 0) return nullptr;
+  if (fstatat(base, directory, &info, 0) != 0) return nullptr;
   for (int i = 0; i < directoryCount; ++i) {
     KeptDirectory& kept = directories[i];
     if (std::strcmp(kept.path, directory) != 0) continue;
@@ -164,7 +179,7 @@ const KeptDirectory* listing(const char* directory) {
     break;
   }
   if (std::strcmp(oversized.path, directory) == 0 && unchanged(oversized, info)) return nullptr;
-  const KeptDirectory* read = readListing(directory, info, false);
+  const KeptDirectory* read = readListing(base, directory, info, false);
   listingJustRead = true;
   if (read == nullptr && std::strlen(directory) < kHostPathRoom) {
     std::strcpy(oversized.path, directory);
@@ -177,54 +192,70 @@ const KeptDirectory* listing(const char* directory) {
   return read;
 }
 
+// Takes a name that matches into `found`: the first two in byte order are
+// kept, the first as the name, the second as its twin.
+void takeMatch(const char* name, unsigned char type, int* matches, FoundName* found) {
+  if (*matches == 0 || std::strcmp(name, found->name) < 0) {
+    if (*matches > 0) std::strcpy(found->twin, found->name);
+    std::strcpy(found->name, name);
+    found->isFolder = type == DT_DIR;
+  } else if (*matches == 1 || std::strcmp(name, found->twin) < 0) {
+    std::strcpy(found->twin, name);
+  }
+  ++*matches;
+}
+
+NameMatch matchOf(int matches) {
+  return matches == 0 ? NameMatch::kNone : matches == 1 ? NameMatch::kOne : NameMatch::kTwins;
+}
+
 // The old way: one pass over the directory for this lookup alone.
-bool scanDirectory(const char* directory, const char* text, std::size_t length, char* name) {
-  DIR* dir = opendir(directory);
-  if (dir == nullptr) return false;
-  bool found = false;
+NameMatch scanDirectory(int base, const char* directory, const char* text, std::size_t length,
+                        FoundName* found) {
+  DIR* dir = openListing(base, directory);
+  if (dir == nullptr) return NameMatch::kUnlisted;
+  int matches = 0;
   while (dirent* entry = readdir(dir)) {
-    if (compareFolded(entry->d_name, text, length) != 0) continue;
-    if (!found || std::strcmp(entry->d_name, name) < 0) {
-      std::strcpy(name, entry->d_name);
-      found = true;
+    if (compareFolded(entry->d_name, text, length) == 0) {
+      takeMatch(entry->d_name, entry->d_type, &matches, found);
     }
   }
   closedir(dir);
-  return found;
+  return matchOf(matches);
 }
 
-// The name in a kept listing; false when the listing does not hold it.
-bool findInListing(const KeptDirectory* kept, const char* text, std::size_t length, char* name) {
+// The names in a kept listing; kNone when the listing holds none.
+NameMatch findInListing(const KeptDirectory* kept, const char* text, std::size_t length,
+                        FoundName* found) {
   const std::uint64_t hash = std::uint64_t{foldedHash(text, length)} << 32;
   const std::uint64_t* last = entries + kept->first + kept->count;
-  bool found = false;
+  int matches = 0;
   const std::uint64_t* first = entries + kept->first;
   for (const std::uint64_t* at = std::lower_bound(first, last, hash);
        at != last && (*at & ~std::uint64_t{0xFFFFFFFF}) == hash; ++at) {
     const char* entry = names + (*at & 0xFFFFFFFF);
-    if (compareFolded(entry, text, length) != 0) continue;
-    if (!found || std::strcmp(entry, name) < 0) {
-      std::strcpy(name, entry);
-      found = true;
+    if (compareFolded(entry + 1, text, length) == 0) {
+      takeMatch(entry + 1, static_cast<unsigned char>(entry[0]), &matches, found);
     }
   }
-  return found;
+  return matchOf(matches);
 }
 
 }  // namespace
 
-bool findNameIgnoringCase(const char* directory, const char* text, std::size_t length, bool useKept,
-                          char* name) {
-  const KeptDirectory* kept = useKept ? listing(directory) : nullptr;
-  if (kept == nullptr) return scanDirectory(directory, text, length, name);
-  if (findInListing(kept, text, length, name)) return true;
-  if (listingJustRead) return false;  // read for this very lookup
+NameMatch findNameIgnoringCase(int base, const char* directory, const char* text,
+                               std::size_t length, bool useKept, FoundName* found) {
+  found->isFolder = false;
+  const KeptDirectory* kept = useKept ? listing(base, directory) : nullptr;
+  if (kept == nullptr) return scanDirectory(base, directory, text, length, found);
+  NameMatch match = findInListing(kept, text, length, found);
+  if (match != NameMatch::kNone || listingJustRead) return match;
   // Not in the kept listing: it may have come since. The listing is read
   // afresh, and kept for the lookups that follow.
   forgetAll();
-  kept = listing(directory);
-  if (kept == nullptr) return scanDirectory(directory, text, length, name);
-  return findInListing(kept, text, length, name);
+  kept = listing(base, directory);
+  if (kept == nullptr) return scanDirectory(base, directory, text, length, found);
+  return findInListing(kept, text, length, found);
 }
 
 }  // namespace platform

@@ -25,29 +25,29 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   // Non-blocking, so that a FIFO or device named by a board file cannot hang
   // the open; such files are refused just below.
   constexpr int kFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = open(hostPath, kFlags);
+  int fd = openat(driveHandle(), hostPath, kFlags);
   // A name that went since its directory was listed: looked up afresh.
   if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     if (std::uint16_t error = translateDosPath(dosPath, PathUse::kExistingFile, hostPath, true)) {
       return error;
     }
-    fd = open(hostPath, kFlags);
+    fd = openat(driveHandle(), hostPath, kFlags);
   }
   if (fd < 0) return dosErrorFromErrno(errno, Transfer::kNone);
   struct stat info;
-  std::uint16_t error = 0;
+  std::uint16_t error = kDosOk;
   if (fstat(fd, &info) != 0) {
     error = dosErrorFromErrno(errno, Transfer::kNone);
   } else if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) {
     // DOS lets no one open a read-only file for writing, root included.
     error = kDosAccessDenied;
   }
-  if (error != 0) {
+  if (error != kDosOk) {
     close(fd);
     return error;
   }
   *handle = fd;
-  return 0;
+  return kDosOk;
 }
 
 std::uint16_t fileLength(Handle handle, std::int64_t* length) {
@@ -56,7 +56,7 @@ std::uint16_t fileLength(Handle handle, std::int64_t* length) {
     return dosErrorFromErrno(errno, Transfer::kNone);
   }
   *length = info.st_size;
-  return 0;
+  return kDosOk;
 }
 
 std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint32_t count,
@@ -73,14 +73,14 @@ std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint
     if (result == 0) break;
     *got += static_cast<std::uint32_t>(result);
   }
-  return 0;
+  return kDosOk;
 }
 
 std::uint16_t closeHandle(Handle handle) {
   if (close(static_cast<int>(handle)) != 0 && errno != EINTR) {
     return dosErrorFromErrno(errno, Transfer::kNone);
   }
-  return 0;
+  return kDosOk;
 }
 
 }  // namespace platform

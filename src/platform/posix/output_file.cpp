@@ -45,8 +45,12 @@ bool processAlive(long long owner) {
 // Removes the temporaries for the file `base` in `directory` that runs killed
 // before they could remove them left behind.
 void removeLeftTemporaries(const char* directory, const char* base) {
-  DIR* folder = opendir(directory);
-  if (folder == nullptr) return;
+  int listed = openat(driveHandle(), directory, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  DIR* folder = listed < 0 ? nullptr : fdopendir(listed);
+  if (folder == nullptr) {
+    if (listed >= 0) close(listed);
+    return;
+  }
   std::size_t baseLength = std::strlen(base);
   while (const dirent* entry = readdir(folder)) {
     unsigned long count;
@@ -67,12 +71,14 @@ void removeLeftTemporaries(const char* directory, const char* base) {
 // half-written.
 constexpr int kTemporarySlots = 2;
 char temporaryPaths[kTemporarySlots][kHostPathRoom];
+int temporaryFolders[kTemporarySlots];  // the drive each path is looked up from
 volatile std::sig_atomic_t temporaryNoted[kTemporarySlots];
 
 void noteTemporary(const char* path) {
   for (int slot = 0; slot < kTemporarySlots; ++slot) {
     if (temporaryNoted[slot] != 0) continue;
     std::strcpy(temporaryPaths[slot], path);
+    temporaryFolders[slot] = driveHandle();
     std::atomic_signal_fence(std::memory_order_seq_cst);
     temporaryNoted[slot] = 1;
     return;
@@ -88,7 +94,8 @@ void dropTemporary(const char* path) {
   }
 }
 
-// The directory part of `path` into `directory` ("/" for a file at the root).
+// The directory part of `path` into `directory` ("/" for a file at the host's
+// root, "." for one in the drive folder itself).
 void directoryOf(const char* path, char* directory) {
   const char* slash = std::strrchr(path, '/');
   std::size_t length = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path);
@@ -120,7 +127,7 @@ std::uint16_t openInPlace(OutputFile* file) {
   file->inPlace = true;
   file->tempPath[0] = '\0';
   // Not cut at the open: the old bytes stay until the new ones are all there.
-  int fd = open(file->finalPath, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  int fd = openat(driveHandle(), file->finalPath, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return dosErrorFromErrno(errno, Transfer::kNone);
   struct stat info;
   inPlaceOldSize = fstat(fd, &info) == 0 ? info.st_size : 0;
@@ -133,7 +140,7 @@ std::uint16_t openInPlace(OutputFile* file) {
   inPlaceStreaming = false;
   inPlaceWritten = 0;
   file->handle = fd;
-  return 0;
+  return kDosOk;
 }
 
 // Every byte at `offset` onwards, or the DOS error of the write that failed.
@@ -230,6 +237,29 @@ std::uint16_t finishInPlace(OutputFile* file) {
   return error;
 }
 
+// Follows the symbolic links `path` names, one after another, into `target`
+// (kHostPathRoom bytes): a relative link's target is taken from the link's
+// own folder. False for a link that leads to nothing (dangling, a loop, a
+// path too long).
+bool followLinks(const char* path, char* target) {
+  constexpr int kMostLinks = 40;  // as the host follows at most
+  std::strcpy(target, path);
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info;
+    if (fstatat(driveHandle(), target, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISLNK(info.st_mode)) return true;
+    char link[kHostPathRoom];
+    ssize_t length = readlinkat(driveHandle(), target, link, sizeof link);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) return false;
+    link[length] = '\0';
+    const char* slash = std::strrchr(target, '/');
+    std::size_t keep = link[0] == '/' || slash == nullptr ? 0 : slash - target + 1;
+    if (keep + static_cast<std::size_t>(length) >= kHostPathRoom) return false;
+    std::memcpy(target + keep, link, static_cast<std::size_t>(length) + 1);
+  }
+  return false;
+}
+
 // Finds the file to replace, the one a symbolic link points to, and puts its
 // path in `file->finalPath`; `*exists` and `info` say whether it is there and
 // what it is. `*dangling` for a link that points to nothing.
@@ -238,15 +268,17 @@ std::uint16_t inspectTarget(const char* hostPath, OutputFile* file, struct stat*
   *exists = false;
   *dangling = false;
   std::strcpy(file->finalPath, hostPath);
-  if (lstat(hostPath, info) != 0) return kDosOk;
+  if (fstatat(driveHandle(), hostPath, info, AT_SYMLINK_NOFOLLOW) != 0) return kDosOk;
   if (S_ISLNK(info->st_mode)) {
-    char target[PATH_MAX];
-    if (realpath(hostPath, target) == nullptr || std::strlen(target) >= kHostPathRoom) {
+    static char target[kHostPathRoom];
+    if (!followLinks(hostPath, target)) {
       *dangling = true;
       return kDosOk;
     }
     std::strcpy(file->finalPath, target);
-    if (stat(target, info) != 0) return dosErrorFromErrno(errno, Transfer::kNone);
+    if (fstatat(driveHandle(), target, info, 0) != 0) {
+      return dosErrorFromErrno(errno, Transfer::kNone);
+    }
   }
   *exists = true;
   if (!S_ISREG(info->st_mode) || (info->st_mode & S_IWUSR) == 0) return kDosAccessDenied;
@@ -257,8 +289,8 @@ std::uint16_t inspectTarget(const char* hostPath, OutputFile* file, struct stat*
 // through a link, noted for removeTemporariesNow first.
 std::uint16_t createTemporary(OutputFile* file) {
   noteTemporary(file->tempPath);
-  int fd =
-      open(file->tempPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  int fd = openat(driveHandle(), file->tempPath,
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
     dropTemporary(file->tempPath);
     file->tempPath[0] = '\0';
@@ -271,14 +303,16 @@ std::uint16_t createTemporary(OutputFile* file) {
 // Gives the temporary the owner and mode of the file it replaces (`existing`,
 // null for a new file). The new file must belong to whoever owned the old one;
 // where it cannot (another user's file, written by someone who is not root),
-// the file is written in place.
-std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing) {
+// the file is written in place, or refused with kDosAccessDenied when it must
+// be whole.
+std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing,
+                                   bool mayWriteInPlace) {
   if (existing == nullptr) return kDosOk;
   int fd = static_cast<int>(file->handle);
   bool otherOwner = existing->st_uid != geteuid() || existing->st_gid != getegid();
   if (otherOwner && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
     abandonOutput(file);
-    return openInPlace(file);
+    return mayWriteInPlace ? openInPlace(file) : kDosAccessDenied;
   }
   if (fchmod(fd, existing->st_mode & 07777) != 0) {
     std::uint16_t error = dosErrorFromErrno(errno, Transfer::kNone);
@@ -288,36 +322,81 @@ std::uint16_t takeOverOwnerAndMode(OutputFile* file, const struct stat* existing
   return kDosOk;
 }
 
-}  // namespace
+// Why a file that must be replaced whole cannot be, in `directory`:
+// kDosPathNotFound for a folder that is not there or is no folder,
+// kDosWriteProtected for a read-only file system, kDosAccessDenied for one
+// this run may not write or a file with other hard links.
+std::uint16_t whyNotWhole(const char* directory) {
+  struct stat info;
+  if (fstatat(driveHandle(), directory, &info, 0) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? kDosPathNotFound
+                                               : dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  if (!S_ISDIR(info.st_mode)) return kDosPathNotFound;
+  if (faccessat(driveHandle(), directory, W_OK | X_OK, 0) != 0) {
+    return dosErrorFromErrno(errno, Transfer::kNone);
+  }
+  return kDosAccessDenied;
+}
 
-std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
-  static char hostPath[kHostPathRoom];
+// Starts replacing the file at a host path; where a rename could not keep the
+// file what it was, it is written in place or, when `mayWriteInPlace` is
+// false, refused with kDosAccessDenied.
+std::uint16_t beginOutputAt(const char* hostPath, OutputFile* file, bool mayWriteInPlace) {
   static char directory[kHostPathRoom];
-  file->handle = kNoHandle;
-  file->inPlace = false;
-  file->durable = true;
-  file->tempPath[0] = '\0';
-  if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
-
   struct stat info;
   bool exists;
   bool dangling;
   if (std::uint16_t error = inspectTarget(hostPath, file, &info, &exists, &dangling)) return error;
-  if (dangling) return openInPlace(file);  // let the host create the link's target
+  if (dangling) {  // let the host create the link's target
+    return mayWriteInPlace ? openInPlace(file) : kDosAccessDenied;
+  }
 
   directoryOf(file->finalPath, directory);
   int named = std::snprintf(file->tempPath, kHostPathRoom, "%s.%ld-%u%s", file->finalPath,
                             static_cast<long>(getpid()), temporariesNamed + 1, kTemporarySuffix);
-  if ((exists && info.st_nlink > 1) || access(directory, W_OK | X_OK) != 0 || named <= 0 ||
-      static_cast<std::size_t>(named) >= kHostPathRoom) {
-    return openInPlace(file);
+  if ((exists && info.st_nlink > 1) || faccessat(driveHandle(), directory, W_OK | X_OK, 0) != 0 ||
+      named <= 0 || static_cast<std::size_t>(named) >= kHostPathRoom) {
+    return mayWriteInPlace ? openInPlace(file) : whyNotWhole(directory);
   }
 
   const char* slash = std::strrchr(file->finalPath, '/');
   removeLeftTemporaries(directory, slash == nullptr ? file->finalPath : slash + 1);
   ++temporariesNamed;
   if (std::uint16_t error = createTemporary(file)) return error;
-  return takeOverOwnerAndMode(file, exists ? &info : nullptr);
+  return takeOverOwnerAndMode(file, exists ? &info : nullptr, mayWriteInPlace);
+}
+
+void startOutput(OutputFile* file) {
+  file->handle = kNoHandle;
+  file->inPlace = false;
+  file->durable = true;
+  file->tempPath[0] = '\0';
+}
+
+}  // namespace
+
+std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
+  static char hostPath[kHostPathRoom];
+  startOutput(file);
+  if (std::uint16_t error = translateDosPath(dosPath, PathUse::kNewFile, hostPath)) return error;
+  return beginOutputAt(hostPath, file, /*mayWriteInPlace=*/true);
+}
+
+// Every path of an output is looked up from the drive folder unless it is
+// absolute: a relative host folder is taken from the current directory now.
+std::uint16_t beginHostOutput(const char* hostFolder, const char* name, OutputFile* file) {
+  static char hostPath[kHostPathRoom];
+  static char current[kHostPathRoom];
+  startOutput(file);
+  current[0] = '\0';
+  if (hostFolder[0] != '/' && getcwd(current, sizeof current) == nullptr) return kDosPathNotFound;
+  std::size_t length = std::strlen(hostFolder);
+  const char* separator = length > 0 && hostFolder[length - 1] == '/' ? "" : "/";
+  int named = std::snprintf(hostPath, kHostPathRoom, "%s%s%s%s%s", current,
+                            current[0] == '\0' ? "" : "/", hostFolder, separator, name);
+  if (named <= 0 || static_cast<std::size_t>(named) >= kHostPathRoom) return kDosPathNotFound;
+  return beginOutputAt(hostPath, file, /*mayWriteInPlace=*/false);
 }
 
 std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file) {
@@ -345,23 +424,23 @@ std::uint16_t finishOutput(OutputFile* file) {
     return error;
   }
   int fd = static_cast<int>(file->handle);
-  std::uint16_t error = 0;
-  if (!file->inPlace && file->durable && fdatasync(fd) != 0)
-    error = dosErrorFromErrno(errno, Transfer::kWrite);
-  if (close(fd) != 0 && error == 0 && errno != EINTR) {
+  std::uint16_t error = kDosOk;
+  if (file->durable && fdatasync(fd) != 0) error = dosErrorFromErrno(errno, Transfer::kWrite);
+  if (close(fd) != 0 && error == kDosOk && errno != EINTR) {
     error = dosErrorFromErrno(errno, Transfer::kWrite);
   }
   file->handle = kNoHandle;
-  if (error == 0 && !file->inPlace && rename(file->tempPath, file->finalPath) != 0) {
+  if (error == kDosOk &&
+      renameat(driveHandle(), file->tempPath, driveHandle(), file->finalPath) != 0) {
     error = dosErrorFromErrno(errno, Transfer::kNone);
   }
-  if (error != 0) {
+  if (error != kDosOk) {
     abandonOutput(file);
     return error;
   }
   dropTemporary(file->tempPath);
   file->tempPath[0] = '\0';
-  return 0;
+  return kDosOk;
 }
 
 void abandonOutput(OutputFile* file) {
@@ -374,7 +453,7 @@ void abandonOutput(OutputFile* file) {
     letEndingSignalsThrough();
   }
   if (!file->inPlace && file->tempPath[0] != '\0') {
-    unlink(file->tempPath);
+    unlinkat(driveHandle(), file->tempPath, 0);
     dropTemporary(file->tempPath);
   }
   file->tempPath[0] = '\0';
@@ -382,7 +461,7 @@ void abandonOutput(OutputFile* file) {
 
 void removeTemporariesNow() {
   for (int slot = 0; slot < kTemporarySlots; ++slot) {
-    if (temporaryNoted[slot] != 0) unlink(temporaryPaths[slot]);
+    if (temporaryNoted[slot] != 0) unlinkat(temporaryFolders[slot], temporaryPaths[slot], 0);
   }
 }
 

@@ -15,6 +15,11 @@ void releaseScreenNow();
 /// lost, so the next render draws it whole.
 void retakeScreenNow(bool takeModes);
 
+/// Removes the temporaries of the outputs still being written, so that the
+/// earlier files stay as they were; for a run ended from outside, which ends
+/// right after it.
+void removeTemporariesNow();
+
 /// Holds the signals that end the run (terminate, hang-up, quit) until
 /// letEndingSignalsThrough: one that arrives meanwhile waits, then acts. For
 /// a write that must not be cut.

@@ -1,9 +1,8 @@
 // The process itself: its environment, standard output and exit.
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/platform.h"
+#include "platform/posix/write_all.h"
 
 extern char** environ;
 
@@ -12,14 +11,7 @@ namespace platform {
 const char* const* environmentBlock() { return environ; }
 
 void writeStandardOutput(const void* bytes, std::size_t count) {
-  const char* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    ssize_t written = write(STDOUT_FILENO, next, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    next += written;
-    count -= static_cast<std::size_t>(written);
-  }
+  writeAll(STDOUT_FILENO, bytes, count);
 }
 
 void exitProcess(std::uint8_t exitCode) { _exit(exitCode); }

@@ -2,7 +2,6 @@
 // /dev/null, so the next file the run opens cannot take its number and
 // receive what is meant for the stream (a run-time error report, say).
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,24 +21,6 @@ void guardStandardStreams() {
       dup2(fd, stream);
       close(fd);
     }
-  }
-}
-
-// The screen is the controlling terminal: standard error is it when it is a
-// terminal whose session is this process's own.
-bool standardErrorIsScreen() {
-  pid_t session = tcgetsid(2);
-  return session != -1 && session == getsid(0);
-}
-
-void writeStandardError(const void* bytes, std::size_t count) {
-  const char* at = static_cast<const char*>(bytes);
-  while (count > 0) {
-    ssize_t written = write(2, at, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    at += written;
-    count -= static_cast<std::size_t>(written);
   }
 }
 

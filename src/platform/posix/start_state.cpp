@@ -3,12 +3,12 @@
 // found, the program takes its own back afterwards.
 #include "platform/posix/start_state.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
+#include "platform/posix/controlling_terminal.h"
 
 namespace platform {
 namespace {
@@ -18,7 +18,7 @@ bool startActionKnown[NSIG];
 sigset_t startMask;
 bool startMaskKnown = false;
 
-// The controlling terminal, kept open to hand its modes over; -1 without one.
+// The controlling terminal's modes at start, to hand over; -1 without them.
 int terminal = -1;
 termios startModes;
 termios programModes;
@@ -32,8 +32,6 @@ bool recorded = false;
 // Read by the handlers of the signals from outside.
 volatile sig_atomic_t interpreterRuns = 0;
 
-bool inForeground() { return tcgetpgrp(terminal) == getpgrp(); }
-
 }  // namespace
 
 void recordStartState() {
@@ -43,11 +41,8 @@ void recordStartState() {
     startActionKnown[s] = sigaction(s, nullptr, &startActions[s]) == 0;
   }
   startMaskKnown = sigprocmask(SIG_BLOCK, nullptr, &startMask) == 0;
-  terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (terminal >= 0 && tcgetattr(terminal, &startModes) != 0) {
-    close(terminal);
-    terminal = -1;
-  }
+  terminal = controllingTerminal();
+  if (terminal >= 0 && tcgetattr(terminal, &startModes) != 0) terminal = -1;
 }
 
 void applyStartSignals() {

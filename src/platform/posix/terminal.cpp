@@ -19,15 +19,17 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/posix/controlling_terminal.h"
 #include "platform/posix/outside_signals.h"
 #include "platform/posix/terminal_abilities.h"
 #include "platform/posix/terminal_encoder.h"
+#include "platform/posix/write_all.h"
 #include "text/code_set.h"
 
 namespace platform {
 namespace {
 
-int terminal = -1;
+int terminal = -1;  // the controlling terminal while the screen is open
 termios modesAtOpen;
 bool modesSaved = false;
 
@@ -42,8 +44,6 @@ volatile std::sig_atomic_t screenLost = 0;
 volatile std::sig_atomic_t windowResized = 0;
 struct sigaction resizeHandlingAtOpen;
 bool resizeHandled = false;
-
-TerminalAbilities abilities;
 
 void onWindowResized(int) { windowResized = 1; }
 
@@ -78,10 +78,6 @@ text::CodeSet localeCodeSet() {
   return codeSet;
 }
 
-// A run in the background leaves the terminal's modes and input alone: the
-// host would stop the process for touching them.
-bool inForeground() { return tcgetpgrp(terminal) == getpgrp(); }
-
 void applyRunModes() {
   termios run = modesAtOpen;
   run.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
@@ -89,14 +85,9 @@ void applyRunModes() {
   tcsetattr(terminal, TCSANOW, &run);
 }
 
+// A terminal that went away takes nothing more: the model runs on.
 void writeTerminal(const char* bytes, std::size_t count) {
-  while (terminal >= 0 && count > 0) {
-    ssize_t written = write(terminal, bytes, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // the terminal went away: the model runs on
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
+  if (terminal >= 0) writeAll(terminal, bytes, count);
 }
 
 }  // namespace
@@ -106,9 +97,11 @@ bool openScreen(ScreenInfo* info) {
   info->rows = 25;
   info->attribute = 0x07;
   info->addressable = false;
-  terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  terminal = controllingTerminal();
   if (terminal < 0) return false;
   readWindowSize(&info->columns, &info->rows);
+  // Read into this call's own room: the encoder keeps them.
+  TerminalAbilities abilities;
   readTerminalAbilities(std::getenv("TERM"), terminal, &abilities);
   info->addressable = abilities.addressable;
   modesSaved = inForeground() && tcgetattr(terminal, &modesAtOpen) == 0;
@@ -118,6 +111,20 @@ bool openScreen(ScreenInfo* info) {
   watchWindowSize();
   return true;
 }
+
+void showCells(int column, int row, const ScreenCell* cells, int count) {
+  encodeCells(column, row, cells, count);
+}
+
+void showLine(const ScreenCell* cells, int count) { encodeLine(cells, count); }
+
+void clearScreenTo(std::uint8_t attribute) { encodeClear(attribute); }
+
+void placeCursor(int column, int row) { encodeCursor(column, row); }
+
+void ringBell() { encodeBell(); }
+
+void flushScreen() { sendTerminalEncoder(); }
 
 bool takeWindowResized(int* columns, int* rows) {
   if (windowResized == 0) return false;
@@ -138,8 +145,7 @@ void closeScreen() {
   resizeHandled = false;
   if (terminal < 0) return;
   if (modesSaved && inForeground()) tcsetattr(terminal, TCSANOW, &modesAtOpen);
-  close(terminal);
-  terminal = -1;
+  terminal = -1;  // still open, for the command interpreter's modes
   modesSaved = false;
 }
 
@@ -155,9 +161,7 @@ void releaseScreenNow() {
   // In the background the screen is someone else's: only the colour goes.
   const bool foreground = inForeground();
   char bytes[kReleaseRoom];
-  std::size_t count = releaseSequence(bytes, foreground);
-  while (write(terminal, bytes, count) < 0 && errno == EINTR) {
-  }
+  writeAll(terminal, bytes, releaseSequence(bytes, foreground));
   if (modesSaved && foreground) tcsetattr(terminal, TCSANOW, &modesAtOpen);
 }
 

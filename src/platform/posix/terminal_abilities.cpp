@@ -28,9 +28,9 @@ TERMINAL* entryRead = nullptr;
 
 // A capability's text without its padding ("$<5>", "$<2*/>"), which only
 // slow terminals of long ago needed; false when it does not fit.
-bool withoutPadding(const char* text, char* out, std::size_t room, std::size_t* length) {
+bool withoutPadding(const char* capability, char* out, std::size_t room, std::size_t* length) {
   std::size_t at = 0;
-  for (const char* c = text; *c != '\0'; ++c) {
+  for (const char* c = capability; *c != '\0'; ++c) {
     if (c[0] == '$' && c[1] == '<') {
       const char* end = std::strchr(c, '>');
       if (end != nullptr) {
@@ -50,10 +50,10 @@ bool isString(const char* capability) {
   return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
 
-void keep(const char* text, Capability* capability) {
+void keep(const char* value, Capability* capability) {
   capability->length = 0;
-  if (!isString(text) ||
-      !withoutPadding(text, capability->bytes, kCapabilityRoom, &capability->length)) {
+  if (!isString(value) ||
+      !withoutPadding(value, capability->bytes, kCapabilityRoom, &capability->length)) {
     capability->length = 0;
   }
 }

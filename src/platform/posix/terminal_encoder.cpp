@@ -88,7 +88,7 @@ void sendAttribute(std::uint8_t attribute) {
 }
 
 void sendGlyph(std::uint8_t byte) {
-  char glyph[text::kCodeSetGlyphRoom];
+  char glyph[text::kGlyphRoom];
   send(glyph, text::encodeGlyph(codeSet, byte, glyph));
 }
 
@@ -133,7 +133,7 @@ std::size_t releaseSequence(char* out, bool withCursor) {
   return length + cursor;
 }
 
-void showCells(int column, int row, const ScreenCell* cells, int count) {
+void encodeCells(int column, int row, const ScreenCell* cells, int count) {
   if (sink == nullptr || !abilities.addressable) return;
   for (int at = 0; at < count; ++at) {
     sendCursor(column + at, row);
@@ -144,28 +144,28 @@ void showCells(int column, int row, const ScreenCell* cells, int count) {
   }
 }
 
-void showLine(const ScreenCell* cells, int count) {
+void encodeLine(const ScreenCell* cells, int count) {
   if (sink == nullptr) return;
   for (int at = 0; at < count; ++at) sendGlyph(cells[at].glyph);
   send("\n", 1);
 }
 
-void clearScreenTo(std::uint8_t attribute) {
+void encodeClear(std::uint8_t attribute) {
   if (sink == nullptr || !abilities.addressable) return;
   sendAttribute(attribute);
   send(abilities.clear);
   terminalColumn = terminalRow = 0;
 }
 
-void placeCursor(int column, int row) {
+void encodeCursor(int column, int row) {
   if (sink != nullptr && abilities.addressable) sendCursor(column, row);
 }
 
-void ringBell() {
+void encodeBell() {
   if (sink != nullptr) send(abilities.bell);
 }
 
-void flushScreen() {
+void sendTerminalEncoder() {
   if (sink == nullptr) return;
   flush();
   const bool known = abilities.addressable && terminalColumn >= 0 && terminalRow >= 0;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "platform/platform.h"
 #include "platform/posix/terminal_abilities.h"
 #include "text/code_set.h"
 
@@ -21,6 +22,18 @@ using TerminalBytes = void (*)(const char* bytes, std::size_t count);
 /// null sink sends nothing.
 void startTerminalEncoder(TerminalBytes sink, const TerminalAbilities& abilities,
                           text::CodeSet codeSet, int columns);
+
+/// The screen calls of platform.h as the terminal takes them, collected for
+/// one write per render; terminal.cpp hands each call on. Cell and cursor
+/// calls send nothing to a terminal that cannot place its cursor.
+void encodeCells(int column, int row, const ScreenCell* cells, int count);  ///< showCells
+void encodeLine(const ScreenCell* cells, int count);                        ///< showLine
+void encodeClear(std::uint8_t attribute);                                   ///< clearScreenTo
+void encodeCursor(int column, int row);                                     ///< placeCursor
+void encodeBell();                                                          ///< ringBell
+/// flushScreen: sends what is collected, in one write, and notes where the
+/// cursor rests for releaseSequence.
+void sendTerminalEncoder();
 
 /// The terminal's width changed.
 void resizeTerminalEncoder(int columns);

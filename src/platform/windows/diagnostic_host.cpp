@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/windows/drive_path.h"
 #include "platform/windows/windows_text.h"
+#include "platform/windows/write_all.h"
 
 namespace platform {
 namespace {
@@ -34,17 +35,7 @@ bool standardErrorIsScreen() {
 }
 
 void writeStandardError(const void* bytes, std::size_t count) {
-  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
-  const char* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    DWORD written = 0;
-    if (!WriteFile(error, next, static_cast<DWORD>(count), &written, nullptr) || written == 0) {
-      return;
-    }
-    next += written;
-    count -= written;
-  }
+  writeAll(GetStdHandle(STD_ERROR_HANDLE), bytes, count);
 }
 
 void describeHostPath(const char* dosPath, char* hostPath) {
@@ -52,6 +43,9 @@ void describeHostPath(const char* dosPath, char* hostPath) {
   if (!dosPathToHost(dosPath, wideDos, kHostPathRoom)) return;
   fullPathOf(wideDos, hostPath);
 }
+
+// Windows finds a name whatever its case, so no lookup meets twins.
+void describeCaseTwins(const char*, char* first, char* second) { first[0] = second[0] = '\0'; }
 
 DriveFolder checkDriveFolder(const char** setting, char* absolute) {
   *setting = "";

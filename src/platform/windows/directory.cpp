@@ -15,11 +15,12 @@ namespace {
 
 wchar_t widePath[kHostPathRoom];
 
-// Makes a directory current; a missing one is 3, as on DOS.
+// Makes a directory current; a missing one is a missing path, as on DOS.
 std::uint16_t enter(const wchar_t* path) {
-  if (SetCurrentDirectoryW(path)) return 0;
+  if (SetCurrentDirectoryW(path)) return kDosOk;
   DWORD code = GetLastError();
-  return code == ERROR_FILE_NOT_FOUND ? 3 : dosErrorFromWindows(code, Transfer::kNone);
+  return code == ERROR_FILE_NOT_FOUND ? kDosPathNotFound
+                                      : dosErrorFromWindows(code, Transfer::kNone);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Reading the host's record files: open for read and write as DOS does,
-// reads at an offset, length, close. Paths are used as they are: rooted on the
-// current drive, and case-insensitive, by Windows's own rules.
+// reads at an offset, length, close. Paths reach the host through
+// dosPathToHost (below TALLYUP_DRIVE when it is set), and their names are
+// found whatever their case, by Windows's own rules.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -25,7 +26,7 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   *handle = kNoHandle;
   if (!dosPathToHost(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
   // Read and write access, as DOS open mode 2 asks: a directory and a
-  // read-only file refuse it with 5.
+  // read-only file refuse it with kDosAccessDenied.
   HANDLE file =
       CreateFileW(widePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -43,7 +44,7 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   }
   *handle = reinterpret_cast<Handle>(file);
   positioned = {*handle, 0};  // a file opens at its start
-  return 0;
+  return kDosOk;
 }
 
 std::uint16_t fileLength(Handle handle, std::int64_t* length) {
@@ -52,7 +53,7 @@ std::uint16_t fileLength(Handle handle, std::int64_t* length) {
     return lastDosError(Transfer::kNone);
   }
   *length = size.QuadPart;
-  return 0;
+  return kDosOk;
 }
 
 std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint32_t count,
@@ -83,13 +84,13 @@ std::uint16_t readAt(Handle handle, std::int64_t offset, void* buffer, std::uint
     *got += read;
   }
   positioned = {handle, offset + *got};
-  return 0;
+  return kDosOk;
 }
 
 std::uint16_t closeHandle(Handle handle) {
   if (handle == positioned.handle) positioned.handle = kNoHandle;
   if (!CloseHandle(reinterpret_cast<HANDLE>(handle))) return lastDosError(Transfer::kNone);
-  return 0;
+  return kDosOk;
 }
 
 }  // namespace platform

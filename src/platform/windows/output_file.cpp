@@ -116,7 +116,7 @@ std::uint16_t inspectExisting(wchar_t* final, Existing* existing) {
                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return lastDosError(Transfer::kNone);
   BY_HANDLE_FILE_INFORMATION info;
-  std::uint16_t error = 0;
+  std::uint16_t error = kDosOk;
   if (!GetFileInformationByHandle(file, &info)) {
     error = lastDosError(Transfer::kNone);
   } else {
@@ -166,7 +166,7 @@ std::uint16_t openInPlace(OutputFile* file) {
   inPlaceUsed = 0;
   inPlaceStreaming = false;
   file->handle = reinterpret_cast<Handle>(handle);
-  return 0;
+  return kDosOk;
 }
 
 std::uint16_t writeAll(HANDLE handle, const void* bytes, std::uint32_t count) {
@@ -204,16 +204,18 @@ std::uint16_t finishInPlace(OutputFile* file) {
   return error;
 }
 
-}  // namespace
-
-std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
+void startOutput(OutputFile* file) {
   file->handle = kNoHandle;
   file->inPlace = false;
   file->durable = true;
   file->tempPath[0] = '\0';
   file->finalPath[0] = '\0';
-  if (!dosPathToHost(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
+}
 
+// Starts replacing the file at `finalWide`; where a replace could not keep the
+// file what it was, it is written in place or, when `mayWriteInPlace` is
+// false, refused with kDosAccessDenied.
+std::uint16_t beginOutputAt(OutputFile* file, bool mayWriteInPlace) {
   Existing existing = {FILE_ATTRIBUTE_NORMAL, 1};
   bool exists = true;
   if (GetFileAttributesW(finalWide) == INVALID_FILE_ATTRIBUTES) {
@@ -231,7 +233,9 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   int named = std::swprintf(tempWide, kHostPathRoom, L"%ls.%lu-%u%ls", finalWide,
                             static_cast<unsigned long>(GetCurrentProcessId()), temporariesNamed + 1,
                             kWideSuffix.text);
-  if ((exists && existing.links > 1) || named <= 0) return openInPlace(file);
+  if ((exists && existing.links > 1) || named <= 0) {
+    return mayWriteInPlace ? openInPlace(file) : kDosAccessDenied;
+  }
   removeLeftTemporaries(finalWide);
   ++temporariesNamed;
   DWORD attributes = exists ? (existing.attributes & kKeptAttributes) : 0;
@@ -246,12 +250,32 @@ std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
   ReleaseSRWLockExclusive(&temporaryLock);
   if (handle == INVALID_HANDLE_VALUE) {
     // No new file may be made beside it: write the file itself, as DOS does.
-    if (GetLastError() == ERROR_ACCESS_DENIED) return openInPlace(file);
+    if (mayWriteInPlace && GetLastError() == ERROR_ACCESS_DENIED) return openInPlace(file);
     return lastDosError(Transfer::kNone);
   }
   wideToUtf8(tempWide, file->tempPath, kHostPathRoom);
   file->handle = reinterpret_cast<Handle>(handle);
-  return 0;
+  return kDosOk;
+}
+
+}  // namespace
+
+std::uint16_t beginOutput(const char* dosPath, OutputFile* file) {
+  startOutput(file);
+  if (!dosPathToHost(dosPath, finalWide, kHostPathRoom)) return kDosPathNotFound;
+  return beginOutputAt(file, /*mayWriteInPlace=*/true);
+}
+
+std::uint16_t beginHostOutput(const char* hostFolder, const char* name, OutputFile* file) {
+  startOutput(file);
+  if (!utf8ToWide(hostFolder, finalWide, kHostPathRoom)) return kDosPathNotFound;
+  std::size_t length = wcslen(finalWide);
+  if (length > 0 && finalWide[length - 1] != L'\\' && finalWide[length - 1] != L'/') {
+    if (length + 1 >= kHostPathRoom) return kDosPathNotFound;
+    finalWide[length++] = L'\\';
+  }
+  if (!utf8ToWide(name, finalWide + length, kHostPathRoom - length)) return kDosPathNotFound;
+  return beginOutputAt(file, /*mayWriteInPlace=*/false);
 }
 
 std::uint16_t beginPassingOutput(const char* dosPath, OutputFile* file) {
@@ -274,12 +298,12 @@ std::uint16_t finishOutput(OutputFile* file) {
   if (file->handle == kNoHandle) return kDosInvalidHandle;
   if (file->inPlace) return finishInPlace(file);
   HANDLE handle = reinterpret_cast<HANDLE>(file->handle);
-  std::uint16_t error = 0;
+  std::uint16_t error = kDosOk;
   if (!file->inPlace && file->durable && !FlushFileBuffers(handle))
     error = lastDosError(Transfer::kWrite);
-  if (!CloseHandle(handle) && error == 0) error = lastDosError(Transfer::kWrite);
+  if (!CloseHandle(handle) && error == kDosOk) error = lastDosError(Transfer::kWrite);
   file->handle = kNoHandle;
-  if (error == 0 && !file->inPlace) {
+  if (error == kDosOk && !file->inPlace) {
     if (!utf8ToWide(file->tempPath, tempWide, kHostPathRoom) ||
         !utf8ToWide(file->finalPath, finalWide, kHostPathRoom)) {
       error = kDosPathNotFound;
@@ -293,12 +317,12 @@ std::uint16_t finishOutput(OutputFile* file) {
       ReleaseSRWLockExclusive(&temporaryLock);
     }
   }
-  if (error != 0) {
+  if (error != kDosOk) {
     abandonOutput(file);
     return error;
   }
   file->tempPath[0] = '\0';
-  return 0;
+  return kDosOk;
 }
 
 void abandonOutput(OutputFile* file) {

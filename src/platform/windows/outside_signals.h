@@ -8,6 +8,11 @@ namespace platform {
 /// Puts the console's attributes back as they were at open.
 void releaseScreenNow();
 
+/// Removes the temporary of the output still being written, so that the
+/// earlier file stays as it was; for a run ended from outside, which ends
+/// right after it.
+void removeTemporariesNow();
+
 /// Makes a console event that ends the run wait until letEndingThrough, for
 /// a write that must not be cut; called from the main thread.
 void holdEnding();

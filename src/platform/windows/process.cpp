@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "platform/windows/windows_text.h"
+#include "platform/windows/write_all.h"
 #include "text/ascii_case.h"
 
 namespace platform {
@@ -58,17 +59,7 @@ const char* const* environmentBlock() {
 }
 
 void writeStandardOutput(const void* bytes, std::size_t count) {
-  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output == nullptr || output == INVALID_HANDLE_VALUE) return;
-  const char* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    DWORD written = 0;
-    if (!WriteFile(output, next, static_cast<DWORD>(count), &written, nullptr) || written == 0) {
-      return;
-    }
-    next += written;
-    count -= written;
-  }
+  writeAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes, count);
 }
 
 void exitProcess(std::uint8_t exitCode) { ExitProcess(exitCode); }

@@ -7,7 +7,7 @@ namespace platform {
 
 // Windows kept the DOS error numbers: the codes up to DOS's last extended
 // error mean what they meant there, and the device errors 19 to 31 are the
-// critical-error codes 0 to 12, which the program reports as 150 plus the code.
+// critical-error codes 0 to 12, which the program reports as kDosDeviceErrorBase plus the code.
 std::uint16_t dosErrorFromWindows(unsigned long code, Transfer transfer) {
   switch (code) {
     case ERROR_HANDLE_DISK_FULL:

@@ -18,12 +18,12 @@ bool dosPathToWide(const char* dosPath, wchar_t* wide, std::size_t room) {
   return true;
 }
 
-bool utf8ToWide(const char* text, wchar_t* wide, std::size_t room) {
-  return MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, static_cast<int>(room)) > 0;
+bool utf8ToWide(const char* utf8, wchar_t* wide, std::size_t room) {
+  return MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, static_cast<int>(room)) > 0;
 }
 
-bool wideToUtf8(const wchar_t* wide, char* text, std::size_t room) {
-  return WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, static_cast<int>(room), nullptr, nullptr) >
+bool wideToUtf8(const wchar_t* wide, char* utf8, std::size_t room) {
+  return WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(room), nullptr, nullptr) >
          0;
 }
 

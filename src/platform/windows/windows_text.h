@@ -13,7 +13,7 @@ bool dosPathToWide(const char* dosPath, wchar_t* wide, std::size_t room);
 
 /// UTF-8 to UTF-16 and back, for host paths and the environment; false when
 /// the text does not fit in `room` units (the end zero included).
-bool utf8ToWide(const char* text, wchar_t* wide, std::size_t room);
-bool wideToUtf8(const wchar_t* wide, char* text, std::size_t room);
+bool utf8ToWide(const char* utf8, wchar_t* wide, std::size_t room);
+bool wideToUtf8(const wchar_t* wide, char* utf8, std::size_t room);
 
 }  // namespace platform
