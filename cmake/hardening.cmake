@@ -1,6 +1,9 @@
 # Hardening of every build of the programs, and builds that do not depend on
 # where they ran: the same commit gives the same bytes in any folder.
 #
+# The Debian package's build adds the distribution's own flags (dpkg-buildflags,
+# through debhelper) in front of these.
+#
 # The stack protector and source fortification catch overflows at run time;
 # position-independent executables and an immediate, read-only relocation
 # table (relro, now) make the ELF programs harder to redirect. The Windows
@@ -19,6 +22,17 @@ add_link_options(-fstack-protector-strong)
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
 if(NOT WIN32)
   add_link_options(-Wl,-z,relro -Wl,-z,now)
+  # A stack grown past its guard page in one step faults rather than landing
+  # in other memory; indirect jumps and returns land only where the code
+  # marks them (x86's control-flow enforcement), where the compiler offers it.
+  include(CheckCXXCompilerFlag)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "TALLYUP_HAS${flag}" has_flag)
+    check_cxx_compiler_flag(${flag} ${has_flag})
+    if(${has_flag})
+      add_compile_options(${flag})
+    endif()
+  endforeach()
 endif()
 
 # No build folder in the programs: paths in debug information and in

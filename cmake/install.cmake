@@ -1,21 +1,19 @@
 # What is installed, and the packages made of it.
 #
 # Linux: the two programs, a manual page each, the systemd template units, and
-# in the documentation folder the copyright file (with the licence), the
-# changelog and examples of a board's settings and of a crontab line; `cpack -G DEB` packages the same
-# files. Files that name installed paths are written when they are installed,
-# for the prefix they are installed under (`cmake --install --prefix`, or /usr
-# in the package).
+# in the documentation folder the copyright file (debian/copyright, with the
+# licence), the changelog (debian/changelog) and examples of a board's settings
+# and of a crontab line. The Debian package (debian/, dpkg-buildpackage) is
+# made of these same install rules. Files that name installed paths are
+# written when they are installed, for the prefix they are installed under
+# (`cmake --install --prefix`, or /usr in the package).
 #
 # Windows: `cpack -G ZIP` in the Windows build gives a zip of tallyup.exe and
-# tallyup-dosbox.exe, the README and the licence as text, and a Task
-# Scheduler example.
+# tallyup-dosbox.exe, a README and the licence as text, the nightly launcher
+# and its Task Scheduler task with the script that registers it.
 #
 # Two packages of one commit are byte-identical: file times are the last
 # commit's (SOURCE_DATE_EPOCH), compressed files carry no name or time.
-
-set(TALLYUP_MAINTAINER "The tallyup developers <tallyup@example.org>"
-    CACHE STRING "The package's maintainer: a name and a mail address")
 
 # The last commit's time, unless the caller gives one; without git history,
 # the time of the changelog's latest entry (as Debian's tools take it).
@@ -26,7 +24,7 @@ else()
                   OUTPUT_VARIABLE TALLYUP_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE git_status ERROR_QUIET)
   if(NOT git_status EQUAL 0 OR TALLYUP_SOURCE_DATE_EPOCH STREQUAL "")
-    file(STRINGS packaging/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+    file(STRINGS debian/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
     string(REGEX REPLACE "^ -- .*>  " "" changelog_date "${signature}")
     execute_process(COMMAND date -u -d "${changelog_date}" +%s
                     OUTPUT_VARIABLE TALLYUP_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -41,18 +39,18 @@ string(TIMESTAMP TALLYUP_RELEASE_DATE "%Y-%m-%d" UTC)
 
 # What is read here at configure time is read again when it changes.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  README.md LICENSE packaging/changelog packaging/copyright.in packaging/windows/tallyup-task.xml)
+  LICENSE debian/changelog packaging/windows/tallyup-task.xml)
 
-# The changelog's latest entry is this version.
-file(STRINGS packaging/changelog changelog_top LIMIT_COUNT 1)
-if(NOT changelog_top MATCHES "^tallyup \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog does not begin with version ${PROJECT_VERSION}")
+# The changelog (debian/changelog, the project's one changelog) begins with
+# this version, as the Debian package's first revision of it or a later one.
+file(STRINGS debian/changelog changelog_top LIMIT_COUNT 1)
+if(NOT changelog_top MATCHES "^tallyup \\(${PROJECT_VERSION}-[0-9]+\\) ")
+  message(FATAL_ERROR "debian/changelog does not begin with version ${PROJECT_VERSION}-N")
 endif()
 
 set(CPACK_PACKAGE_NAME tallyup)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The tallyup developers")
-set(CPACK_PACKAGE_CONTACT "${TALLYUP_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 # CPack reads the time for the archives' members from its own environment.
@@ -63,18 +61,34 @@ set(CPACK_PROJECT_CONFIG_FILE ${TALLYUP_CPACK_CONFIG})
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # The README, the licence and the task with CR LF line ends, as Windows's
-  # editors expect text.
-  foreach(text README.md:README.txt LICENSE:LICENSE.txt
-               packaging/windows/tallyup-task.xml:tallyup-task.xml)
+  # The texts with CR LF line ends, as Windows's editors and cmd.exe expect:
+  # the README (the version filled in), the licence, the launcher and the
+  # script that registers the task.
+  set(zip ${CMAKE_BINARY_DIR}/zip)
+  foreach(text packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt
+               packaging/windows/tallyup-nightly.cmd:tallyup-nightly.cmd
+               packaging/windows/register-task.ps1:register-task.ps1)
     string(REPLACE ":" ";" pair ${text})
     list(GET pair 0 from)
     list(GET pair 1 to)
-    file(READ ${from} content)
+    configure_file(${from} ${zip}/${to}.lf @ONLY)
+    file(READ ${zip}/${to}.lf content)
     string(REPLACE "\n" "\r\n" content "${content}")
-    file(WRITE ${CMAKE_BINARY_DIR}/zip/${to} "${content}")
-    install(FILES ${CMAKE_BINARY_DIR}/zip/${to} DESTINATION .)
+    file(WRITE ${zip}/${to} "${content}")
+    install(FILES ${zip}/${to} DESTINATION .)
   endforeach()
+  # The task in UTF-16 LE with its byte-order mark, as Windows writes task
+  # files and reads them most reliably.
+  file(READ packaging/windows/tallyup-task.xml content)
+  string(REPLACE "\n" "\r\n" content "${content}")
+  file(WRITE ${zip}/tallyup-task.xml.utf8 "${content}")
+  execute_process(COMMAND sh -c "printf '\\377\\376' && iconv -f UTF-8 -t UTF-16LE \"$1\"" sh
+                          ${zip}/tallyup-task.xml.utf8
+                  OUTPUT_FILE ${zip}/tallyup-task.xml RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "iconv could not write the task in UTF-16")
+  endif()
+  install(FILES ${zip}/tallyup-task.xml DESTINATION .)
   install(TARGETS tallyup tallyup-dosbox RUNTIME DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME tallyup-${PROJECT_VERSION}-windows-x86_64)
@@ -84,24 +98,14 @@ if(WIN32)
 endif()
 
 include(GNUInstallDirs)
+# systemd's own folder for units, for the prefix /usr: its pkg-config file
+# names it (/lib/systemd/system on releases before the move to /usr, where
+# debhelper looks for them). Other prefixes take PREFIX/lib/systemd/system.
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_get_variable(TALLYUP_SYSTEMD_UNIT_DIR systemd systemdsystemunitdir)
+endif()
 install(TARGETS tallyup tallyup-dosbox RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-
-# The copyright file in the machine-readable Debian format: the licence's
-# text from LICENSE, below its title and copyright lines.
-file(STRINGS LICENSE licence_lines)
-list(SUBLIST licence_lines 4 -1 licence_lines)
-set(licence_text "")
-foreach(line IN LISTS licence_lines)
-  if(line STREQUAL "")
-    string(APPEND licence_text " .\n")
-  else()
-    string(APPEND licence_text " ${line}\n")
-  endif()
-endforeach()
-set(MAINTAINER "${TALLYUP_MAINTAINER}")
-set(SPDX_LICENSE ${TALLYUP_SPDX_LICENSE})
-configure_file(packaging/copyright.in ${CMAKE_BINARY_DIR}/installed/copyright @ONLY)
-file(APPEND ${CMAKE_BINARY_DIR}/installed/copyright "${licence_text}")
 
 # The files that name installed paths, written when they are installed.
 install(CODE "
@@ -110,24 +114,6 @@ install(CODE "
   set(PACKAGE_VERSION \"${PROJECT_VERSION}\")
   set(RELEASE_DATE \"${TALLYUP_RELEASE_DATE}\")
   set(TALLYUP_SOURCE_DATE_EPOCH \"${TALLYUP_SOURCE_DATE_EPOCH}\")
+  set(TALLYUP_SYSTEMD_UNIT_DIR \"${TALLYUP_SYSTEMD_UNIT_DIR}\")
   include(\"${CMAKE_SOURCE_DIR}/cmake/installed_files.cmake\")
 ")
-
-set(CPACK_GENERATOR DEB)
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Below the summary (the project's description); lines within 80 columns.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "tallyup reads the file-area and user databases of a DOS bulletin-board
-package and writes its statistics bulletins: an ANSI screen, a plain text
-screen and a graphics screen script. tallyup-dosbox runs the script's
-compile step in a headless DOSBox. Systemd template units run it nightly,
-one instance per board.")
-include(CPack)

@@ -1,7 +1,7 @@
-# Run by `cmake --install` and by cpack: writes the files that name installed
+# Run by `cmake --install` (the Debian package's build too): writes the files that name installed
 # paths for the prefix they are installed under, and installs them. The
 # configuration folder is /etc for the prefix /usr and PREFIX/etc otherwise,
-# as GNUInstallDirs has it.
+# as GNUInstallDirs has it; the units go to systemd's own folder for /usr.
 set(prefix "${CMAKE_INSTALL_PREFIX}")
 if(prefix STREQUAL "/usr")
   set(sysconfdir /etc)
@@ -11,7 +11,11 @@ endif()
 set(BINDIR "${prefix}/bin")
 set(DOCDIR "${prefix}/share/doc/tallyup")
 set(CONFDIR "${sysconfdir}/tallyup")
-set(UNITDIR "${prefix}/lib/systemd/system")
+if(prefix STREQUAL "/usr" AND TALLYUP_SYSTEMD_UNIT_DIR)
+  set(UNITDIR "${TALLYUP_SYSTEMD_UNIT_DIR}")
+else()
+  set(UNITDIR "${prefix}/lib/systemd/system")
+endif()
 # A folder of this install's own: cpack and cmake --install may run at once.
 string(RANDOM LENGTH 16 run)
 set(out "${TALLYUP_STAGING}/run-${run}")
@@ -30,7 +34,7 @@ endfunction()
 
 write_installed(doc/man/tallyup.1.in tallyup.1)
 write_installed(doc/man/tallyup-dosbox.1.in tallyup-dosbox.1)
-configure_file("${TALLYUP_SOURCE_DIR}/packaging/changelog" "${out}/changelog" COPYONLY)
+configure_file("${TALLYUP_SOURCE_DIR}/debian/changelog" "${out}/changelog" COPYONLY)
 foreach(name tallyup.1 tallyup-dosbox.1 changelog)
   gzip_installed(${name})
 endforeach()
@@ -45,7 +49,7 @@ file(INSTALL DESTINATION "${prefix}/share/man/man1" TYPE FILE
 file(INSTALL DESTINATION "${UNITDIR}" TYPE FILE
      FILES "${out}/tallyup@.service" "${out}/tallyup@.timer")
 file(INSTALL DESTINATION "${DOCDIR}" TYPE FILE
-     FILES "${TALLYUP_STAGING}/copyright" "${out}/changelog.gz")
+     FILES "${TALLYUP_SOURCE_DIR}/debian/copyright" "${out}/changelog.gz")
 file(INSTALL DESTINATION "${DOCDIR}/examples" TYPE FILE
      FILES "${out}/board.conf" "${out}/user-and-drive.conf" "${out}/crontab")
 

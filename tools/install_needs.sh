@@ -12,7 +12,7 @@ needs='
 cmake                       tests demo  command cmake
 ninja-build                 tests demo  command ninja
 g++                         tests demo  command g++
-libtinfo-dev                tests demo  file /usr/include/term.h
+libncurses-dev              tests demo  file /usr/include/term.h
 libansilove-dev             tests demo  file /usr/include/ansilove.h
 tmux                        tests       command tmux
 ansilove                    tests       command ansilove
@@ -27,6 +27,9 @@ dpkg-dev                    tests       command dpkg-shlibdeps
 file                        tests       command file
 clang                       tests       command clang++
 lintian                     tests       command lintian
+debhelper                   tests       command dh
+devscripts                  tests       command hardening-check
+pkgconf                     tests       command pkgconf
 systemd                     tests       command systemd-analyze
 strace                      tests       command strace
 g++-i686-linux-gnu          tests       command i686-linux-gnu-g++

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bulletin/buffered_append.h"
 #include "core/run.h"
 #include "text/decimal.h"
 
@@ -63,15 +64,8 @@ void createPassingFile(BulletinWriter& writer, const char* dosPath) {
 }
 
 void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    std::size_t room = sizeof writer.buffer - writer.buffered;
-    std::size_t take = count < room ? count : room;
-    std::memcpy(writer.buffer + writer.buffered, bytes, take);
-    writer.buffered += take;
-    bytes += take;
-    count -= take;
-    if (writer.buffered == sizeof writer.buffer) passBuffer(writer, core::kSiteWriterFlush);
-  }
+  appendBuffered(writer.buffer, writer.buffered, bytes, count,
+                 [&writer] { passBuffer(writer, core::kSiteWriterFlush); });
 }
 
 void appendText(BulletinWriter& writer, const char* words) {
@@ -80,8 +74,7 @@ void appendText(BulletinWriter& writer, const char* words) {
 
 void appendName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    std::uint8_t byte = bytes[i];
-    if (byte == 10 || byte == 13 || byte == 26 || byte == 27) byte = ' ';
+    std::uint8_t byte = nameByte(bytes[i]);
     appendText(writer, &byte, 1);
   }
 }

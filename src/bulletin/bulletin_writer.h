@@ -42,9 +42,14 @@ template <std::size_t N>
 void appendText(BulletinWriter& writer, const text::ShortString<N>& value) {
   appendText(writer, value.data(), value.size());
 }
-/// Appends a name from the board's data (a user's, a file's) with each byte
-/// 10, 13, 26 and 27 written as a blank, so no name can add a line, a script
-/// command, an end of file or an escape sequence; every other byte unchanged.
+/// A byte of a name from the board's data (a user's, a file's) as every output
+/// carries it: 10, 13, 26 and 27 as a blank, so no name can add a line, a
+/// script command, an end of file or an escape sequence; every other byte
+/// unchanged.
+constexpr std::uint8_t nameByte(std::uint8_t byte) {
+  return byte == 10 || byte == 13 || byte == 26 || byte == 27 ? ' ' : byte;
+}
+/// Appends a name from the board's data, each byte as `nameByte` gives it.
 void appendName(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count);
 template <std::size_t N>
 void appendName(BulletinWriter& writer, const text::ShortString<N>& name) {

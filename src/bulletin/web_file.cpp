@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#include "bulletin/buffered_append.h"
+
 namespace bulletin {
 
 namespace {
 
+// After a failure the bytes are dropped, so the buffer always has room again.
 void passBuffer(WebFile& web) {
-  if (web.buffered == 0 || web.error != 0) return;
+  if (web.error != 0) web.buffered = 0;
+  if (web.buffered == 0) return;
   web.error =
       platform::writeOutput(&web.file, web.buffer, static_cast<std::uint32_t>(web.buffered));
   web.buffered = 0;
@@ -23,16 +27,9 @@ std::uint16_t beginWebFile(WebFile& web, const char* folder, const char* name) {
 }
 
 void appendWeb(WebFile& web, const void* bytes, std::size_t count) {
-  const auto* next = static_cast<const std::uint8_t*>(bytes);
-  while (count > 0 && web.error == 0) {
-    std::size_t room = sizeof web.buffer - web.buffered;
-    std::size_t take = count < room ? count : room;
-    std::memcpy(web.buffer + web.buffered, next, take);
-    web.buffered += take;
-    next += take;
-    count -= take;
-    if (web.buffered == sizeof web.buffer) passBuffer(web);
-  }
+  if (web.error != 0) return;
+  appendBuffered(web.buffer, web.buffered, static_cast<const std::uint8_t*>(bytes), count,
+                 [&web] { passBuffer(web); });
 }
 
 void appendWeb(WebFile& web, const char* text) { appendWeb(web, text, std::strlen(text)); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "bulletin/bulletin_writer.h"
 #include "text/cp437.h"
 #include "text/decimal.h"
 
@@ -37,39 +38,28 @@ void appendTwoDigits(WebFile& web, int value) {
   appendNumber(web, value);
 }
 
+// The characters HTML would read as markup, and their references.
+struct HtmlReference {
+  std::uint8_t byte;
+  const char* reference;
+};
+constexpr HtmlReference kHtmlReferences[] = {
+    {'<', "&lt;"}, {'>', "&gt;"}, {'&', "&amp;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+
 // A code page 437 byte as its character, escaped where HTML would read it.
 void appendGlyph(WebFile& web, std::uint8_t byte) {
-  switch (byte) {
-    case '<':
-      appendWeb(web, "&lt;");
-      return;
-    case '>':
-      appendWeb(web, "&gt;");
-      return;
-    case '&':
-      appendWeb(web, "&amp;");
-      return;
-    case '"':
-      appendWeb(web, "&quot;");
-      return;
-    case '\'':
-      appendWeb(web, "&#39;");
-      return;
-    default: {
-      char glyph[text::kGlyphRoom];
-      appendWeb(web, glyph, text::cp437Utf8(byte, glyph));
-    }
+  for (const HtmlReference& escaped : kHtmlReferences) {
+    if (escaped.byte == byte) return appendWeb(web, escaped.reference);
   }
+  char glyph[text::kGlyphRoom];
+  appendWeb(web, glyph, text::cp437Utf8(byte, glyph));
 }
 
-// A name from the board's data, as the bulletins carry it: its line end,
-// end-of-file and escape bytes as blanks.
+// A name from the board's data, as the bulletins carry it.
 template <std::size_t N>
 void appendName(WebFile& web, const text::ShortString<N>& name) {
   for (std::size_t i = 0; i < name.size(); ++i) {
-    std::uint8_t byte = name.data()[i];
-    if (byte == 10 || byte == 13 || byte == 26 || byte == 27) byte = ' ';
-    appendGlyph(web, byte);
+    appendGlyph(web, nameByte(name.data()[i]));
   }
 }
 

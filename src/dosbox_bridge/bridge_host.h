@@ -1,7 +1,9 @@
 // What the bridge asks of the host besides process control
-// (dosbox_process.h): the current directory, the drive folder, the log, the
-// environment DOSBox gets and a folder of its own. One implementation per
-// host, in the host's folder.
+// (dosbox_process.h): the current directory, the drive folder, the
+// environment, whole files, the log, a folder of its own and the paths DOSBox
+// is handed. The bridge's other files reach the OS only through these and
+// dosbox_process.h. One implementation per host, in the host's folder; on
+// Windows every call is the UTF-16 one, the bridge's strings being UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,12 @@ std::string currentDirectory();
 /// False when there is no such folder.
 bool findDriveFolder(std::string* setting, std::string* folder);
 
+/// The value of an environment variable; "" when it is unset.
+std::string environmentVariable(const char* name);
+
+/// Whether `c` ends a name in a path on this host ('/', and '\\' on Windows).
+bool isPathSeparator(char c);
+
 /// The DOSBox program to start: TALLYUP_DOSBOX_PROGRAM (`setting`) when set;
 /// else on Linux "dosbox", looked for on PATH; on Windows DOSBox.exe beside
 /// the bridge, on PATH, or in a "DOSBox*" folder of the program folders.
@@ -35,6 +43,13 @@ enum class SmallFileRead {
 /// Reads a regular file of at most `limit` bytes without ever waiting: a FIFO
 /// or a device is refused at once, without a byte read.
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents);
+
+/// Reads a whole file; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string* contents);
+
+/// Makes `contents` the whole of a file, created when missing; false when
+/// any of it cannot be written.
+bool writeWholeFile(const std::string& path, const std::string& contents);
 
 /// The log's descriptor (appending, created when missing, not inherited by
 /// DOSBox's own children); the null device for "". -1 when it cannot be
@@ -62,6 +77,20 @@ EntryKind entryKind(const std::string& path);
 
 /// Removes the name itself (a link, never its target); false when it cannot.
 bool removeName(const std::string& path);
+
+/// Removes a folder and all below it, as far as it can (links go as names,
+/// never what they lead to).
+void removeTree(const std::string& path);
+
+/// A folder's path as DOSBox can open it, on its command line and in its
+/// configuration: on Linux as it stands; on Windows, where DOSBox for Windows
+/// reads paths in the ANSI code page, the path when each of its letters has
+/// a place in that code page, else its short (8.3) form; "" when neither.
+std::string dosboxPath(const std::string& path);
+
+/// Text for a configuration file DOSBox reads: on Linux as it stands, on
+/// Windows in the ANSI code page (its paths from dosboxPath).
+std::string dosboxText(const std::string& configuration);
 
 /// The folder that new temporaries go below: $TMPDIR when it is an absolute,
 /// plain path (isPlainHostPath), the host's usual one otherwise.

@@ -1,8 +1,6 @@
 #include "dosbox_bridge/dos_directory.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "dosbox_bridge/bridge_host.h"
@@ -13,9 +11,6 @@ namespace dosbox_bridge {
 namespace {
 
 using text::asciiUpperCase;
-
-// The host's separators: "/", and on Windows "\\" too.
-bool isHostSeparator(char c) { return c == '/' || c == std::filesystem::path::preferred_separator; }
 
 bool samePrefix(const char* a, const char* b, std::size_t length) {
   return std::char_traits<char>::compare(a, b, length) == 0;
@@ -30,11 +25,9 @@ bool isNameCharacter(unsigned char c) {
 }
 
 // True when another entry of `folder` has the same name but for case.
-bool hasCaseTwin(const std::filesystem::path& folder, const std::string& name) {
-  std::error_code error;
+bool hasCaseTwin(const std::string& folder, const std::string& name) {
   const std::string upper = asciiUpperCase(name);
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    std::string other = entry.path().filename().string();
+  for (const std::string& other : folderNames(folder)) {
     if (other != name && asciiUpperCase(other) == upper) return true;
   }
   return false;
@@ -81,19 +74,19 @@ bool isPlainShortName(const std::string& name) {
 // drive folder, component by component, each a name DOS shows as it stands.
 DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& hostDirectory) {
   std::string drive = driveFolder;
-  while (!drive.empty() && isHostSeparator(drive.back())) drive.pop_back();
+  while (!drive.empty() && isPathSeparator(drive.back())) drive.pop_back();
   const char* below = platform::belowFolder(hostDirectory.c_str(), drive.c_str(), drive.size(),
-                                            isHostSeparator, samePrefix);
+                                            isPathSeparator, samePrefix);
   if (below == nullptr) {
     return {"", "the current directory " + hostDirectory + " is outside the drive folder " +
                     driveFolder};
   }
   platform::PathParts<char> parts;
-  if (!platform::collectPathParts(below, isHostSeparator, platform::TrailingDots::kKept, &parts)) {
+  if (!platform::collectPathParts(below, isPathSeparator, platform::TrailingDots::kKept, &parts)) {
     return {"", "DOS cannot reach the current directory: it lies too deep"};
   }
   std::string dosPath;
-  std::filesystem::path folder = drive.empty() ? std::string(1, '/') : drive;
+  std::string folder = drive.empty() ? std::string(1, '/') : drive;
   for (int i = 0; i < parts.count; ++i) {
     const std::string name(parts.part[i].text, parts.part[i].length);
     if (!isPlainShortName(name)) {
@@ -106,7 +99,8 @@ DosDirectory dosDirectoryFor(const std::string& driveFolder, const std::string& 
     }
     dosPath += '\\';
     dosPath += asciiUpperCase(name);
-    folder /= name;
+    if (!isPathSeparator(folder.back())) folder += '/';
+    folder += name;
   }
   return {dosPath.empty() ? "\\" : dosPath, ""};
 }

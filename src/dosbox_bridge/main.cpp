@@ -14,7 +14,6 @@
 // configuration that it does not run. "del NAME > nul" it does itself.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -64,20 +63,6 @@ int fail(int status, const std::string& message) {
 // The board's configuration is read whole; DOSBox's own reading has no bound.
 constexpr std::size_t kLargestBoardConf = 64 * 1024;
 
-bool readWhole(const std::string& path, std::string* contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  contents->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-bool writeWhole(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary);
-  out << contents;
-  out.close();
-  return static_cast<bool>(out);
-}
-
 std::string seconds(double value) {
   char digits[32];
   std::snprintf(digits, sizeof digits, "%g", value);
@@ -87,7 +72,7 @@ std::string seconds(double value) {
 // What the batch file's marker says ("" when there is none).
 std::string marker() {
   std::string contents;
-  if (!readWhole(privateFolder + "/" + kMarkerName, &contents)) return "";
+  if (!readWholeFile(privateFolder + "/" + kMarkerName, &contents)) return "";
   return contents.substr(0, contents.find_first_of("\r\n"));
 }
 
@@ -186,18 +171,33 @@ int takeBoardConf(const Settings& settings, DosRun* run, std::string* settingsTe
   return kGoOn;
 }
 
-// The private folder with the two configuration files and the batch file.
+// Why DOSBox cannot be handed a folder (dosboxPath).
+constexpr char kNoDosboxPath[] =
+    ": a letter of its path has no place in the ANSI code page DOSBox reads paths in, and it "
+    "has no short name";
+
+// The private folder with the two configuration files and the batch file;
+// from here on the run names both folders as DOSBox opens them.
 int fillPrivateFolder(DosRun* run, const std::string& settingsText) {
+  const std::string driveFolder = run->driveFolder;
+  run->driveFolder = dosboxPath(driveFolder);
+  if (run->driveFolder.empty()) {
+    return fail(kRefused, "DOSBox cannot open the drive folder " + driveFolder + kNoDosboxPath);
+  }
   privateFolder = makePrivateFolder();
   if (privateFolder.empty()) return fail(kNotCompleted, "no temporary folder can be made");
-  run->privateFolder = privateFolder;
-  if (!writeWhole(privateFolder + "/settings.conf", settingsText) ||
-      !writeWhole(privateFolder + "/bridge.conf", bridgeConf(*run)) ||
-      !writeWhole(privateFolder + "/" + kBatchName, runBatch(*run)) ||
-      !writeWhole(privateFolder + "/" + kPlaceProgramName,
-                  placeProgram(run->driveLetter, run->dosDirectory)) ||
-      (run->captureScreen &&
-       !writeWhole(privateFolder + "/" + kScreenProgramName, screenProgram(run->privateLetter)))) {
+  run->privateFolder = dosboxPath(privateFolder);
+  if (run->privateFolder.empty()) {
+    return fail(kNotCompleted,
+                "DOSBox cannot open the temporary folder " + privateFolder + kNoDosboxPath);
+  }
+  if (!writeWholeFile(privateFolder + "/settings.conf", settingsText) ||
+      !writeWholeFile(privateFolder + "/bridge.conf", dosboxText(bridgeConf(*run))) ||
+      !writeWholeFile(privateFolder + "/" + kBatchName, runBatch(*run)) ||
+      !writeWholeFile(privateFolder + "/" + kPlaceProgramName,
+                      placeProgram(run->driveLetter, run->dosDirectory)) ||
+      (run->captureScreen && !writeWholeFile(privateFolder + "/" + kScreenProgramName,
+                                             screenProgram(run->privateLetter)))) {
     return fail(kNotCompleted, "the temporary folder " + privateFolder + " cannot be written");
   }
   return kGoOn;
@@ -206,7 +206,7 @@ int fillPrivateFolder(DosRun* run, const std::string& settingsText) {
 // The screen the command line left, into the log.
 void logScreen(const DosRun& run, int log) {
   std::string saved;
-  if (!run.captureScreen || !readWhole(privateFolder + "/" + kScreenName, &saved)) return;
+  if (!run.captureScreen || !readWholeFile(privateFolder + "/" + kScreenName, &saved)) return;
   appendToLog(log, "tallyup-dosbox: the screen after " + quoted(run) + ":\n" + screenText(saved));
 }
 
@@ -227,11 +227,11 @@ int runAndJudge(const DosRun& run, const Settings& settings, int log) {
   removeVariablesStartingWith("DOSBOX_");
   setVariable("SDL_VIDEODRIVER", "dummy");
   setVariable("SDL_AUDIODRIVER", "dummy");
-  setVariable("HOME", privateFolder);
-  setVariable("TMPDIR", privateFolder);
+  setVariable("HOME", run.privateFolder);
+  setVariable("TMPDIR", run.privateFolder);
   const std::string program = dosboxProgram(settings.dosboxProgram);
-  std::vector<std::string> arguments = {program, "-conf", privateFolder + "/settings.conf", "-conf",
-                                        privateFolder + "/bridge.conf"};
+  std::vector<std::string> arguments = {program, "-conf", run.privateFolder + "/settings.conf",
+                                        "-conf", run.privateFolder + "/bridge.conf"};
   for (const std::string& command : startCommands(run)) {
     arguments.push_back("-c");
     arguments.push_back(command);

@@ -1,8 +1,5 @@
 #include "dosbox_bridge/private_folder.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "dosbox_bridge/bridge_host.h"
 
 namespace dosbox_bridge {
@@ -23,8 +20,7 @@ std::size_t privateFolderPathLength() {
 
 void removePrivateFolder(const std::string& folder) {
   if (folder.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
+  removeTree(folder);
 }
 
 }  // namespace dosbox_bridge

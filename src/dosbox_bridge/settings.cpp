@@ -10,11 +10,6 @@
 namespace dosbox_bridge {
 namespace {
 
-std::string variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? "" : value;
-}
-
 // The drive letter of "D" or "d:", or 0 for anything else. Z: is DOSBox's own.
 char letterOf(const std::string& word) {
   const char letter = driveLetterNamed(word);
@@ -37,7 +32,7 @@ Settings readSettings() {
     return settings;
   }
 
-  std::string letter = variable("TALLYUP_DOSBOX_DRIVE");
+  std::string letter = environmentVariable("TALLYUP_DOSBOX_DRIVE");
   if (!letter.empty()) {
     settings.driveLetter = letterOf(letter);
     if (settings.driveLetter == 0) {
@@ -46,10 +41,10 @@ Settings readSettings() {
     }
   }
 
-  settings.boardConf = variable("TALLYUP_DOSBOX_CONF");
-  settings.dosboxProgram = variable("TALLYUP_DOSBOX_PROGRAM");
+  settings.boardConf = environmentVariable("TALLYUP_DOSBOX_CONF");
+  settings.dosboxProgram = environmentVariable("TALLYUP_DOSBOX_PROGRAM");
 
-  std::string timeout = variable("TALLYUP_DOSBOX_TIMEOUT");
+  std::string timeout = environmentVariable("TALLYUP_DOSBOX_TIMEOUT");
   if (!timeout.empty()) {
     char* end = nullptr;
     double seconds = std::strtod(timeout.c_str(), &end);
@@ -60,7 +55,7 @@ Settings readSettings() {
     settings.timeoutSeconds = seconds;
   }
 
-  settings.logPath = variable("TALLYUP_DOSBOX_LOG");
+  settings.logPath = environmentVariable("TALLYUP_DOSBOX_LOG");
   return settings;
 }
 

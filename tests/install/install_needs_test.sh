@@ -3,9 +3,10 @@
 # that holds none of the commands it looks for, and an apt-get and sudo that
 # only write down how they were called. As root it runs apt-get itself, as
 # another user through sudo, and without sudo it stops at once with the line
-# to run. (Becoming root or another user uses a user namespace.)
-# All of it in this clone, and again in a clone whose path holds a blank and
-# a letter outside ASCII.
+# to run; and every package the Debian package's build depends on is one
+# the test profile installs. (Becoming root or another user uses a user
+# namespace.) The script's cases run in this clone, and again in a clone
+# whose path holds a blank and a letter outside ASCII.
 # Usage: install_needs_test.sh SOURCE-DIR
 set -euo pipefail
 script="$(cd "$1" && pwd)/tools/install_needs.sh"
@@ -71,7 +72,7 @@ apt-get $lock $install_line" ] || fail "with sudo: $(cat "$work/calls")"
   # file this machine may have; the libFuzzer runtime's own package, where the
   # release has one, is looked up with apt-cache, absent here).
   run "$work/nosudo" other tests
-  grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang lintian systemd strace g\+\+-i686-linux-gnu g\+\+-s390x-linux-gnu g\+\+-arm-linux-gnueabihf qemu-user( libc6-i386)?$' \
+  grep -Eq '^  apt-get install .* tmux .*g\+\+-mingw-w64-x86-64-posix wine .*dosbox dpkg-dev file clang lintian debhelper devscripts pkgconf systemd strace g\+\+-i686-linux-gnu g\+\+-s390x-linux-gnu g\+\+-arm-linux-gnueabihf qemu-user( libc6-i386)?$' \
     "$work/err" || fail "the test profile: $(cat "$work/err")"
 
   run "$work/all:$work/nosudo" other demo
@@ -88,4 +89,16 @@ mkdir -p "$clone"
 cp -r "$1/tools" "$clone/"
 script=tools/install_needs.sh
 check
+
+# Every package the Debian package's build depends on (one of each choice)
+# is one the test profile installs; debhelper provides debhelper-compat.
+needed=$(sed -n "/^needs='/,/^'/p" "$1/tools/install_needs.sh" | awk '$0 ~ / tests / {print $1}')
+sed -n '/^Build-Depends:/,/^[A-Z]/p' "$1/debian/control" | sed '$d; s/^Build-Depends://' |
+  tr ',' '\n' | sed 's/([^)]*)//g; s/<[^>]*>//g; s/debhelper-compat/debhelper/g' |
+  while read -r choices; do
+    [ -n "$choices" ] || continue
+    found=no
+    for package in ${choices//|/ }; do grep -qx "$package" <<<"$needed" && found=yes; done
+    [ "$found" = yes ] || fail "the package build needs $choices, which tools/install_needs.sh does not install"
+  done
 echo ok

@@ -61,8 +61,10 @@ grep -qx "30 4 \* \* \* .* COMSPEC=$work/prefix/bin/tallyup-dosbox $work/prefix/
   "$work/prefix/share/doc/tallyup/examples/crontab" || fail "the crontab line names other paths"
 unit="$work/prefix/lib/systemd/system/tallyup@.service"
 grep -qx "ExecStart=$work/prefix/bin/tallyup" "$unit" || fail "the service starts another program"
-grep -qx "EnvironmentFile=$work/prefix/etc/tallyup/%i.conf" "$unit" ||
+grep -qx "EnvironmentFile=-$work/prefix/etc/tallyup/%i.conf" "$unit" ||
   fail "the service reads another settings file"
+grep -qx "Environment=COMSPEC=$work/prefix/bin/tallyup-dosbox" "$unit" ||
+  fail "the service names another bridge"
 grep -qx "COMSPEC=$work/prefix/bin/tallyup-dosbox" "$work/prefix/share/doc/tallyup/examples/board.conf" ||
   fail "the example settings name another bridge"
 zcat "$work/prefix/share/man/man1/tallyup.1.gz" | grep -q "$work/prefix/share/doc/tallyup/examples" ||

@@ -52,9 +52,9 @@ done
 work=$(mktemp -d)
 # (The lock files that the runs left for its boards go with them.)
 trap '"$build/remove_board_locks" "$work"; rm -rf "$work"' EXIT
-make_package "$build" "$work"
+make_package "$build" "$2" "$work"
 package=$root
-unit="$package/usr/lib/systemd/system/tallyup@.service"
+unit="$unit_dir/tallyup@.service"
 grep -q '^SystemCallFilter=~@privileged @resources$' "$unit" ||
   fail "the unit's system call filter is not the one rebuilt here"
 

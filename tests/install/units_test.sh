@@ -2,7 +2,8 @@
 # The packaged systemd units as systemd reads them: `systemd-analyze verify`
 # finds nothing to say about an instance of the service and of the timer
 # (their programs and manual pages are those of the package), also with the
-# example drop-in that names the board's user and drive folder, and
+# example drop-in that names the board's user and drive folder (with and
+# without a settings file), and
 # `systemd-analyze security` rates the service's sandbox 4.0 or better.
 # Usage: units_test.sh BUILD-DIR SOURCE-DIR
 set -euo pipefail
@@ -12,12 +13,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v systemd-analyze >/dev/null || fail "systemd-analyze is missing (tools/install_needs.sh tests)"
-make_package "$build" "$work"
+make_package "$build" "$2" "$work"
 
 # The units they refer to (targets) come from this machine's systemd.
 host_units=/usr/lib/systemd/system
 [ -e "$host_units/timers.target" ] || host_units=/lib/systemd/system
-cp -rn "$host_units/." "$root/usr/lib/systemd/system/"
+cp -rn "$host_units/." "$unit_dir/"
 mkdir -p "$root/etc/tallyup"
 cp "$root/usr/share/doc/tallyup/examples/board.conf" "$root/etc/tallyup/board.conf"
 
@@ -33,6 +34,13 @@ drop_in="$root/etc/systemd/system/tallyup@board.service.d"
 mkdir -p "$drop_in"
 cp "$root/usr/share/doc/tallyup/examples/user-and-drive.conf" "$drop_in/"
 verify "with the example drop-in"
+# The drop-in alone is a board's whole setting: its drive folder and the
+# folder the service may write are the same.
+rm "$root/etc/tallyup/board.conf"
+verify "with the example drop-in and no settings file"
+drive=$(sed -n 's/^Environment=TALLYUP_DRIVE=//p' "$drop_in/user-and-drive.conf")
+[ -n "$drive" ] && grep -qx "ReadWritePaths=$drive" "$drop_in/user-and-drive.conf" ||
+  fail "the example drop-in's drive folder is not the folder it lets the service write"
 
 version=$(systemd-analyze --version | sed -n 's/^systemd \([0-9]*\).*/\1/p')
 if [ "${version:-0}" -lt 250 ]; then

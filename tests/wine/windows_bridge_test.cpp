@@ -123,6 +123,114 @@ TEST_F(WindowsBridge, TallyupCompilesTheScriptThroughDosbox) {
   EXPECT_TRUE(allGoneWithin(0));
 }
 
+// A profile named with an accent: TMP, TEMP, the DOSBox log and the drive
+// folder all below a folder whose name has a letter outside ASCII, one in
+// the ANSI code page (1252 under wine: DOSBox for Windows is handed the path
+// in it) and one outside it (DOSBox is handed the short name). tallyup.exe
+// compiles through tallyup-dosbox.exe, and the temporary folder is left
+// empty.
+TEST_F(WindowsBridge, CompilesBelowAFolderNamedWithAnAccent) {
+  for (const char* folder : {"tmp_\u00e9", "tmp_\u0436"}) {
+    SCOPED_TRACE(folder);
+    const std::string profile = outer.at(folder);
+    const std::string drive = profile + "/DRIVE_C", temporaries = profile + "/Temp";
+    std::filesystem::create_directories(temporaries);
+    fixture::Board b;
+    b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}};
+    b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+    fixture::writeBoard(drive, b);
+    std::ofstream(drive + "/vandor/qzdraw/qzcomp.com", std::ios::binary)
+        << testing_support::tailWriterCom("\\QZTAIL.TXT");
+    const std::string windows = std::string("T:\\") + folder;
+    // Wine sets TMP, TEMP and ComSpec from its registry over the environment
+    // it is given: cmd.exe sets them for tallyup.exe. Wine reads the Linux
+    // side's names in UTF-8.
+    auto result = wine().runWindows("cmd",
+                                    {"/c", "set TMP=" + windows + "\\Temp&&set TEMP=" + windows +
+                                               "\\Temp&&set ComSpec=" + WinePrefix::bridgePath() +
+                                               "&&" + WinePrefix::programPath()},
+                                    wine().path() + "/drive_c",
+                                    {"LANG=C.UTF-8", "TALLYUP_DRIVE=" + windows + "\\DRIVE_C",
+                                     "TALLYUP_DOSBOX_LOG=" + windows + "\\dosbox.log"},
+                                    120);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << "standard output: " << result.standardOutput;
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_EQ(readFile(drive + "/QZTAIL.TXT"), testing_support::kCompilerTail)
+        << readFile(profile + "/dosbox.log");
+    EXPECT_TRUE(exists(profile + "/dosbox.log"));
+    EXPECT_FALSE(exists(drive + "/vandor/qzdraw/tallyup.bat"));
+    EXPECT_EQ(readFile(drive + "/vandor/english/graphics/tallyup.asc"),
+              testing_support::expectedAsciiBulletin(
+                  {"Alice Ames", "Alice Ames", "Alice Ames", "ONE.ZIP", 1, 100, " bytes", 3, 0}));
+    // Nothing left: the bridge's folder and the stand-in's files (which the
+    // stand-in removes once DOSBox has ended) are gone.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::is_empty(temporaries) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(temporaries)) {
+      left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
+    EXPECT_EQ(dosboxesRunning(), 0);
+  }
+}
+
+// The zip's launcher, its two folders set to the board's: run as the task
+// runs it, tallyup compiles through the bridge beside it, and the log beside
+// it gets the start, what tallyup wrote to both streams (here the warning
+// for an area without a file list) and the exit code, run after run.
+TEST_F(WindowsBridge, TheNightlyLauncherRunsTheBoardAndKeepsItsLog) {
+  fixture::Board b;
+  b.areas = {{"\\vandor\\files\\one", {{"ONE.ZIP", 100, 3}}}, {"\\vandor\\files\\two", {}, false}};
+  b.users = {{"Reserved", 0, 0, 0}, {"Alice Ames", 5, 1, 2}};
+  fixture::writeBoard(board(), b);
+  std::ofstream(outer.at("dosbox.conf"), std::ios::binary) << "[cpu]\r\ncycles=fixed 50000\r\n";
+  std::string launcher =
+      readFile(std::string(TALLYUP_SOURCE_DIR) + "/packaging/windows/tallyup-nightly.cmd");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"C:\\BBS\\DRIVE_C", "T:\\BBS\\DRIVE_C"},
+        {"C:\\BBS\\dosbox.conf", "T:\\dosbox.conf"}}) {
+    std::size_t at = launcher.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    launcher.replace(at, from.size(), to);
+  }
+  std::string crlf;
+  for (char c : launcher) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  const std::string folder = wine().path() + "/drive_c/tallyup";
+  std::ofstream(folder + "/tallyup-nightly.cmd", std::ios::binary) << crlf;
+  const std::string log = folder + "/tallyup-nightly.log";
+  std::filesystem::remove(log);
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    std::filesystem::remove(onBoard("QZTAIL.TXT"));
+    auto result = wine().runWindows("cmd", {"/c", "C:\\tallyup\\tallyup-nightly.cmd"},
+                                    wine().path() + "/drive_c", {}, 120);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << readFile(log);
+    EXPECT_EQ(result.standardOutput + result.standardError, "");
+    EXPECT_EQ(readFile(onBoard("QZTAIL.TXT")), testing_support::kCompilerTail) << readFile(log);
+    std::istringstream lines(readFile(log));
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(lines, line);) kept.push_back(line);
+    ASSERT_EQ(kept.size(), 3u * run) << readFile(log);
+    const std::size_t first = 3u * (run - 1);
+    EXPECT_EQ(kept[first].rfind("==== ", 0), 0u) << kept[first];
+    EXPECT_NE(kept[first].find(" tallyup started\r"), std::string::npos) << kept[first];
+    EXPECT_EQ(kept[first + 1].rfind("tallyup: warning: skipped the file list ", 0), 0u)
+        << kept[first + 1];
+    EXPECT_NE(kept[first + 1].find("two.mdb"), std::string::npos) << kept[first + 1];
+    EXPECT_NE(kept[first + 2].find(" tallyup ended with exit code 0\r"), std::string::npos)
+        << kept[first + 2];
+  }
+  std::filesystem::remove(log);
+  std::filesystem::remove(folder + "/tallyup-nightly.cmd");
+  EXPECT_TRUE(allGoneWithin(5));
+}
+
 // A compiler that never returns: DOSBox is ended at the time limit, status 3
 // with one line, and nothing is left running or on the disk.
 TEST_F(WindowsBridge, TheTimeLimitEndsAHangingDosbox) {

@@ -12,6 +12,7 @@
 
 #include "dosbox_bridge/host_text.h"
 #include "platform/posix/drive_setting.h"
+#include "platform/posix/write_all.h"
 #include "text/ascii_case.h"
 
 extern char** environ;
@@ -32,8 +33,41 @@ bool findDriveFolder(std::string* setting, std::string* folder) {
   return true;
 }
 
+std::string environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? "" : value;
+}
+
+bool isPathSeparator(char c) { return c == '/'; }
+
 std::string dosboxProgram(const std::string& setting) {
   return setting.empty() ? "dosbox" : setting;
+}
+
+bool readWholeFile(const std::string& path, std::string* contents) {
+  int file = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) return false;
+  contents->clear();
+  char block[16384];
+  for (;;) {
+    ssize_t n = read(file, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(file);
+      return false;
+    }
+    if (n == 0) break;
+    contents->append(block, static_cast<std::size_t>(n));
+  }
+  close(file);
+  return true;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& contents) {
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  if (file < 0) return false;
+  bool written = platform::writeAll(file, contents.data(), contents.size());
+  return close(file) == 0 && written;
 }
 
 SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::string* contents) {
@@ -88,13 +122,7 @@ int openLog(const std::string& path) {
 }
 
 void appendToLog(int log, const std::string& lines) {
-  std::size_t done = 0;
-  while (done < lines.size()) {
-    ssize_t n = write(log, lines.data() + done, lines.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  platform::writeAll(log, lines.data(), lines.size());
 }
 
 void setVariable(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
@@ -141,5 +169,20 @@ EntryKind entryKind(const std::string& path) {
 }
 
 bool removeName(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+void removeTree(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) return;
+  if (S_ISDIR(status.st_mode)) {
+    for (const std::string& name : folderNames(path)) removeTree(path + "/" + name);
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+std::string dosboxPath(const std::string& path) { return path; }
+
+std::string dosboxText(const std::string& text) { return text; }
 
 }  // namespace dosbox_bridge

@@ -84,7 +84,30 @@ std::wstring installedDosbox() {
   return best;
 }
 
+// Whether each letter of `text` has a place in the ANSI code page, so that
+// an ANSI program gets it as it stands.
+bool fitsAnsiCodePage(const std::wstring& text) {
+  if (GetACP() == CP_UTF8) return true;
+  BOOL lost = FALSE;
+  int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0,
+                                   nullptr, &lost);
+  return length > 0 && !lost;
+}
+
 }  // namespace
+
+std::string environmentVariable(const char* name) {
+  const std::wstring wideName = wide(name);
+  DWORD room = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (room == 0) return "";
+  std::wstring value(room, L'\0');
+  DWORD length = GetEnvironmentVariableW(wideName.c_str(), value.data(), room);
+  if (length == 0 || length >= room) return "";
+  value.resize(length);
+  return narrow(value);
+}
+
+bool isPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string currentDirectory() {
   static wchar_t here[platform::kHostPathRoom];
@@ -165,6 +188,42 @@ SmallFileRead readSmallFile(const std::string& path, std::size_t limit, std::str
   if (got > limit) return SmallFileRead::kTooLarge;
   contents->resize(got);
   return SmallFileRead::kRead;
+}
+
+bool readWholeFile(const std::string& path, std::string* contents) {
+  HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  contents->clear();
+  char block[16384];
+  bool read = true;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, block, sizeof block, &got, nullptr)) {
+      read = false;
+      break;
+    }
+    if (got == 0) break;
+    contents->append(block, got);
+  }
+  CloseHandle(file);
+  return read;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& contents) {
+  HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    DWORD written = 0;
+    DWORD asked = static_cast<DWORD>(contents.size() - done < 0x10000000 ? contents.size() - done
+                                                                         : 0x10000000);
+    if (!WriteFile(file, contents.data() + done, asked, &written, nullptr) || written == 0) break;
+    done += written;
+  }
+  return CloseHandle(file) != 0 && done == contents.size();
 }
 
 int openLog(const std::string& path) {
@@ -279,6 +338,43 @@ bool removeName(const std::string& path) {
   }
   CloseHandle(entry);
   return removed;
+}
+
+void removeTree(const std::string& path) {
+  const std::wstring name = wide(path);
+  DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return;
+  // A folder that is a link (a junction, a symbolic link) goes as a name.
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    if (!removeName(path) && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      RemoveDirectoryW(name.c_str());
+    }
+    return;
+  }
+  for (const std::string& entry : folderNames(path)) removeTree(path + "\\" + entry);
+  RemoveDirectoryW(name.c_str());
+}
+
+std::string dosboxPath(const std::string& path) {
+  const std::wstring name = wide(path);
+  if (fitsAnsiCodePage(name)) return path;
+  static wchar_t shortName[platform::kHostPathRoom];
+  DWORD length = GetShortPathNameW(name.c_str(), shortName, platform::kHostPathRoom);
+  if (length == 0 || length >= platform::kHostPathRoom) return "";
+  const std::wstring result(shortName, length);
+  return fitsAnsiCodePage(result) ? narrow(result) : "";
+}
+
+std::string dosboxText(const std::string& configuration) {
+  const std::wstring unicode = wide(configuration);
+  if (unicode.empty()) return configuration;
+  int length = WideCharToMultiByte(CP_ACP, 0, unicode.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return configuration;
+  std::string result(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, unicode.c_str(), -1, result.data(), length, nullptr, nullptr);
+  result.resize(static_cast<std::size_t>(length - 1));
+  return result;
 }
 
 std::string temporaryRoot() {

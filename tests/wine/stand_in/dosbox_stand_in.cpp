@@ -1,6 +1,8 @@
 // DOSBox.exe for the wine tests: stands in for DOSBox for Windows, which is
 // not to be had here, by starting the build host's DOSBox through
-// dosbox_stand_in.sh beside it. Wine starts a Linux program but cannot wait
+// dosbox_stand_in.sh beside it. It reads its command line and environment as
+// the ANSI program DOSBox for Windows is, so that a path it could not open
+// does not reach the host's DOSBox either. Wine starts a Linux program but cannot wait
 // for it (the handle is signalled at once, the exit status is lost), so the
 // script writes a done-file with DOSBox's status when DOSBox ends, and this
 // program waits for that file and ends with that status.
@@ -13,9 +15,28 @@
 
 namespace {
 
-// The command line after the program's own name, as it was given.
-const wchar_t* argumentsGiven() {
-  const wchar_t* line = GetCommandLineW();
+// The command line as DOSBox for Windows, an ANSI program, gets it: in the
+// ANSI code page, each letter without a place there lost; back in UTF-16.
+std::wstring ansiCommandLine() {
+  const char* line = GetCommandLineA();
+  int length = MultiByteToWideChar(CP_ACP, 0, line, -1, nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(length > 0 ? length : 1), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, line, -1, result.data(), length);
+  result.resize(result.size() - 1);
+  return result;
+}
+
+// A variable as an ANSI program reads it, made the one its child gets.
+void keepAnsiVariable(const char* name) {
+  char value[32768];
+  DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  if (length > 0 && length < sizeof value) SetEnvironmentVariableA(name, value);
+}
+
+// The command line after the program's own name, as an ANSI program got it.
+std::wstring argumentsGiven() {
+  static const std::wstring whole = ansiCommandLine();
+  const wchar_t* line = whole.c_str();
   if (*line == L'"') {
     ++line;
     while (*line != L'\0' && *line != L'"') ++line;
@@ -37,6 +58,11 @@ std::wstring folderOfThisProgram() {
 }  // namespace
 
 int main() {
+  // DOSBox reads its configuration's bytes in the ANSI code page: the script
+  // reads them the same way.
+  SetEnvironmentVariableW(L"TALLYUP_STAND_IN_CODE_PAGE", std::to_wstring(GetACP()).c_str());
+  keepAnsiVariable("HOME");
+  keepAnsiVariable("TMPDIR");
   wchar_t temporary[MAX_PATH];
   GetTempPathW(MAX_PATH, temporary);
   const std::wstring doneFile = std::wstring(temporary) + L"dosbox-stand-in-" +

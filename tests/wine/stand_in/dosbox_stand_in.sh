@@ -2,8 +2,9 @@
 # The build host's DOSBox for DOSBox.exe, the wine tests' stand-in for DOSBox
 # for Windows: called as "dosbox_stand_in.sh DONE-FILE DOSBOX-ARGUMENTS...",
 # all of them Windows paths and words as the Windows bridge wrote them. The
-# configuration files named by -conf are copied with their mount lines' paths
-# made Linux paths (as winepath -u makes them), HOME and TMPDIR likewise, and DOSBox runs on
+# configuration files named by -conf are read in the ANSI code page the
+# stand-in names, and copied as UTF-8 with their mount lines' paths made
+# Linux paths (as winepath -u makes them, short names resolved), HOME and TMPDIR likewise, and DOSBox runs on
 # the copies. When DOSBox ends, its status goes to DONE-FILE (written whole, by
 # a rename). DOSBox is ended when the stand-in that started this script is
 # gone (ended by the bridge's job), since nothing on the Windows side can
@@ -38,12 +39,14 @@ arguments=()
 while [ $# -gt 0 ]; do
   if [ "$1" = -conf ] && [ $# -ge 2 ]; then
     conf=$(unix "$2")
-    while IFS= read -r line; do
-      if [[ $line =~ ^(mount\ [A-Za-z]\ )\"(.*)\"$ ]]; then
-        line="${BASH_REMATCH[1]}\"$(unix "${BASH_REMATCH[2]}")\""
-      fi
-      printf '%s\n' "$line"
-    done <"$conf" >"$conf.linux"
+    # Read in the ANSI code page, as DOSBox for Windows reads it.
+    iconv -f "CP${TALLYUP_STAND_IN_CODE_PAGE:-1252}" -t UTF-8 "$conf" |
+      while IFS= read -r line; do
+        if [[ $line =~ ^(mount\ [A-Za-z]\ )\"(.*)\"$ ]]; then
+          line="${BASH_REMATCH[1]}\"$(unix "${BASH_REMATCH[2]}")\""
+        fi
+        printf '%s\n' "$line"
+      done >"$conf.linux"
     arguments+=(-conf "$conf.linux")
     shift 2
   else
