@@ -28,7 +28,7 @@ for host in "${hosts[@]}"; do
   echo "== build-$name (tallyup for $triple)"
   cmake -S . -B "build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALLYUP_TESTS=OFF \
     --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="cmake/linux-$name.cmake" >/dev/null
-  cmake --build "build-$name" --target tallyup
+  cmake --build "build-$name" --target tallyup -j "${TALLYUP_TEST_JOBS:-$(nproc)}"
 done
 
 pids=()
@@ -58,7 +58,8 @@ done
 failed=0
 for entry in "${pids[@]}"; do
   if wait "${entry%%:*}"; then
-    tail -n 1 "$work/${entry#*:}.log" | sed "s/^/${entry#*:}: /"
+    grep -a -e '^\[  PASSED  \]' -e '^\[  SKIPPED \] [0-9]' "$work/${entry#*:}.log" |
+      sed "s/^/${entry#*:}: /"
   else
     echo "== ${entry#*:} FAILED" >&2
     cat "$work/${entry#*:}.log" >&2

@@ -25,7 +25,10 @@ void startDiagnostic(DiagnosticLine& line) {
   addWords(line, "tallyup: ");
 }
 
-void addWords(DiagnosticLine& line, const char* words) {
+// Kept out of line, so that each line's words stay one string in the
+// program: copied inline, they are stored in overlapping pieces, which
+// checkers of the binary's strings read as misspelt words ("one ofthe").
+[[gnu::noinline]] void addWords(DiagnosticLine& line, const char* words) {
   addBytes(line, words, std::strlen(words));
 }
 

@@ -42,9 +42,10 @@ std::string commandWord(const std::string& line, std::size_t* end) {
   return asciiLowerCase(word);
 }
 
-// From a literal: a std::string parameter would have each call build its
-// reason from immediate stores, which leave no string in the binary whole.
-StartLineVerdict dropped(const char* reason) { return {false, reason, {}}; }
+// Kept out of line, so that each reason is one string in the program: copied
+// inline, a reason is stored in overlapping pieces, which checkers of the
+// binary's strings read as misspelt words ("it unmounts or mor moves").
+[[gnu::noinline]] StartLineVerdict dropped(const char* reason) { return {false, reason, {}}; }
 
 StartLineVerdict droppedQuietly(const char* reason, bool startsBoard) {
   StartLineVerdict verdict = dropped(reason);

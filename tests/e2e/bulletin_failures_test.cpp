@@ -126,6 +126,8 @@ TEST(BulletinFailures, AFullDiskKeepsTheEarlierBulletinAndLeavesNoTemporary) {
     writeText(results.at("exit"), std::to_string(run.exitCode));
     writeText(results.at("stdout"), run.standardOutput);
     std::filesystem::copy(graphics, results.at("graphics"));
+    // The tiny file system, and the board's lock file on it, go with this
+    // namespace.
     _exit(0);
   });
   if (child.exitCode == 77)

@@ -15,6 +15,7 @@
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/small_boards.h"
+#include "support/staged_folder.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -43,12 +44,12 @@ TEST(HeldDrive, ALinkPointedElsewhereDuringTheUserScanChangesNothingForTheRun) {
     std::filesystem::rename(scratch.at("drive.new"), link);
     std::ofstream(scratch.at("pause/go")) << "go";
   });
-  auto run =
-      runTallyup({.drive = link,
-                  .environment = {"LD_PRELOAD=" TALLYUP_PAUSE_IO, "PAUSE_IO_SUFFIX=/brixuser.dat",
-                                  "PAUSE_IO_DIR=" + scratch.at("pause"),
-                                  "ASAN_OPTIONS=verify_asan_link_order=0",
-                                  "COMSPEC=" + fakeInterpreter(), "FAKE_LOG=/dev/null"}});
+  auto run = runTallyup(
+      {.drive = link,
+       .environment = {"LD_PRELOAD=" + preloadable(TALLYUP_PAUSE_IO),
+                       "PAUSE_IO_SUFFIX=/brixuser.dat", "PAUSE_IO_DIR=" + scratch.at("pause"),
+                       "ASAN_OPTIONS=verify_asan_link_order=0", "COMSPEC=" + fakeInterpreter(),
+                       "FAKE_LOG=/dev/null"}});
   retarget.join();
   ASSERT_TRUE(exists(scratch.at("pause/paused"))) << "the run never read its user file";
   ASSERT_EQ(std::filesystem::read_symlink(link), second);

@@ -14,6 +14,7 @@
 #include "board/board_writer.h"
 #include "support/expected_bulletins.h"
 #include "support/kill_at_write.h"
+#include "support/staged_folder.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -39,14 +40,14 @@ void putOld(const std::string& path) {
 
 // Sends each ending signal at each of the bulletin's writes in turn, until a
 // run gets to its end before that write; checks the file after each.
-void expectNeverCut(const TempDrive& drive, const std::string& bulletin, int asUser) {
+void expectNeverCut(const std::string& bulletin, int asUser, const RunOptions& options) {
   const std::string expected = expectedAsciiBulletin(kValues);
   for (int signal : {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGPROF, SIGIO, SIGSYS,
                      SIGRTMIN + 2}) {
     int signalled = 0;
     for (int nth = 1; nth <= 64; ++nth) {
       putOld(bulletin);
-      KilledRun run = killAtWrite({.drive = drive.path()}, "tallyup.asc", nth, signal, asUser);
+      KilledRun run = killAtWrite(options, "tallyup.asc", nth, signal, asUser);
       ASSERT_TRUE(run.traced) << "the host refused the tracing";
       const std::string now = readFile(bulletin);
       EXPECT_TRUE(now == kOld || now == expected)
@@ -87,14 +88,16 @@ TEST(InPlaceSignals, AHardLinkedBulletinIsTheOldOrTheWholeNewOne) {
   const std::string bulletin = drive.at("vandor/english/graphics/tallyup.asc");
   putOld(bulletin);
   ASSERT_EQ(link(bulletin.c_str(), drive.at("elsewhere.asc").c_str()), 0);
-  expectNeverCut(drive, bulletin, -1);
+  expectNeverCut(bulletin, -1, {.drive = drive.path()});
   EXPECT_EQ(readFile(drive.at("elsewhere.asc")), readFile(bulletin)) << "still one file";
   expectOldAfterEveryFailedWrite(drive, bulletin);
 }
 
 TEST(InPlaceSignals, ABulletinInAFolderNoNewFileMayBeMadeInIsTheOldOrTheWholeNewOne) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run tallyup as another user";
-  TempDrive drive;
+  // The program and the drive where the other user can reach them.
+  StagedFolder staged;
+  TempDrive drive(staged.path());
   fixture::writeBoard(drive.path(), smallBoard());
   const std::string graphics = drive.at("vandor/english/graphics");
   const std::string bulletin = graphics + "/tallyup.asc";
@@ -112,7 +115,10 @@ TEST(InPlaceSignals, ABulletinInAFolderNoNewFileMayBeMadeInIsTheOldOrTheWholeNew
   fixture::writeFile(graphics + "/tallyup.lck", {});
   chown((graphics + "/tallyup.lck").c_str(), 0, kNobody);
   chmod((graphics + "/tallyup.lck").c_str(), 0440);
-  expectNeverCut(drive, bulletin, kNobody);
+  expectNeverCut(bulletin, kNobody,
+                 {.drive = drive.path(),
+                  .currentDirectory = staged.path(),
+                  .program = staged.stage(tallyupBinary())});
 }
 
 }  // namespace

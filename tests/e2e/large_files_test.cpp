@@ -11,6 +11,7 @@
 #include "board/record_layouts.h"
 #include "support/expected_bulletins.h"
 #include "support/run_tallyup.h"
+#include "support/staged_folder.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(LargeFiles, AFileTheHostCannotOpenForItsSizeEndsTheRunWith100) {
 
     auto run =
         runTallyup({.drive = drive.path(),
-                    .environment = {"LD_PRELOAD=" TALLYUP_TOO_LARGE_OPEN,
+                    .environment = {"LD_PRELOAD=" + preloadable(TALLYUP_TOO_LARGE_OPEN),
                                     std::string("TOO_LARGE_SUFFIX=/") + file,
                                     "ASAN_OPTIONS=verify_asan_link_order=0", "COMSPEC=/bin/true"},
                     .timeoutSeconds = 30});

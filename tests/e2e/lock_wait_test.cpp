@@ -14,6 +14,7 @@
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/small_boards.h"
+#include "support/staged_folder.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -156,7 +157,11 @@ TEST(LockWait, TheLimitsValueIsReadAsWholeSeconds) {
 // limit, where before it went on at once beside it.
 TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root, to run tallyup as another user";
-  TempDrive drive, scratch, waits;
+  // What the other user runs and works in, where that user can reach it.
+  StagedFolder staged;
+  const std::string program = staged.stage(tallyupBinary());
+  const std::string interpreter = staged.stage(fakeInterpreter());
+  TempDrive drive(staged.path()), scratch(staged.path()), waits(staged.path());
   fixture::writeBoard(drive.path(), oneFileBoard());
   for (const std::string& folder : {drive.path(), scratch.path(), waits.path()}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
@@ -167,12 +172,12 @@ TEST(LockWait, RunsOnAFolderThatCannotBeReadStillTakeTurns) {
   chown(drive.at("vandor/english/graphics").c_str(), 65534, 65534);
   chmod(drive.at("vandor/english/graphics").c_str(), 0300);
   auto asNobody = [&](const std::string& log, std::vector<std::string> more) {
-    RunOptions options{
-        .drive = drive.path(),
-        .arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", tallyupBinary()},
-        .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + log},
-        .program = "/usr/bin/setpriv",
-        .timeoutSeconds = 60};
+    RunOptions options{.drive = drive.path(),
+                       .arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", program},
+                       .environment = {"COMSPEC=" + interpreter, "FAKE_LOG=" + log},
+                       .currentDirectory = staged.path(),
+                       .program = "/usr/bin/setpriv",
+                       .timeoutSeconds = 60};
     options.environment.insert(options.environment.end(), more.begin(), more.end());
     return options;
   };

@@ -19,6 +19,7 @@
 #include "support/fake_interpreter.h"
 #include "support/finished_screen.h"
 #include "support/run_tallyup.h"
+#include "support/staged_folder.h"
 #include "support/temp_drive.h"
 #include "support/text_lines.h"
 #include "support/tmux_pane.h"
@@ -87,7 +88,7 @@ std::string tallyupCommand(const TempDrive& drive, const TempDrive& scratch,
 // name ends with `suffix` until scratch/pause/go exists.
 std::string pausingAt(const TempDrive& scratch, const std::string& suffix) {
   std::filesystem::create_directory(scratch.at("pause"));
-  return "LD_PRELOAD=" + shellQuoted(TALLYUP_PAUSE_IO) + " PAUSE_IO_SUFFIX=" + suffix +
+  return "LD_PRELOAD=" + preloadable(TALLYUP_PAUSE_IO) + " PAUSE_IO_SUFFIX=" + suffix +
          " PAUSE_IO_DIR=" + shellQuoted(scratch.at("pause")) +
          " ASAN_OPTIONS=verify_asan_link_order=0";
 }

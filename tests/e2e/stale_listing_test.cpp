@@ -19,6 +19,7 @@
 #include "support/expected_bulletins.h"
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
+#include "support/staged_folder.h"
 #include "support/temp_drive.h"
 #include "support/tmux_pane.h"
 
@@ -37,9 +38,11 @@ fixture::Board twoAreas() {
 const BulletinValues kBoth{"Ann Avery", "Ann Avery", "Ann Avery", "TWO.ZIP", 2, 2, " K", 12, 1};
 
 TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to loop-mount a file system image of its own";
   TempDrive scratch;
   const std::string image = scratch.at("disk.img"), drive = scratch.at("drive");
   std::filesystem::create_directory(drive);
+  const std::string shim = preloadable(TALLYUP_PAUSE_IO);
   auto child = runInChild([&] {
     // A file system of its own, with inodes too small for finer times.
     std::string why;
@@ -74,17 +77,18 @@ TEST(StaleListing, AnAreaFileAddedInTheSecondOfTheListingIsFound) {
       std::filesystem::rename(drive + "/vandor/outside/Two.mdb", files + "Two.mdb");
       std::ofstream(scratch.at("pause/go")) << "go";
     });
-    auto run =
-        runTallyup({.drive = drive,
-                    .environment = {"LD_PRELOAD=" TALLYUP_PAUSE_IO, "PAUSE_IO_SUFFIX=/One.mdb",
-                                    "PAUSE_IO_DIR=" + scratch.at("pause"),
-                                    "ASAN_OPTIONS=verify_asan_link_order=0",
-                                    "COMSPEC=" + fakeInterpreter(), "FAKE_LOG=/dev/null"}});
+    auto run = runTallyup({.drive = drive,
+                           .environment = {"LD_PRELOAD=" + shim, "PAUSE_IO_SUFFIX=/One.mdb",
+                                           "PAUSE_IO_DIR=" + scratch.at("pause"),
+                                           "ASAN_OPTIONS=verify_asan_link_order=0",
+                                           "COMSPEC=" + fakeInterpreter(), "FAKE_LOG=/dev/null"}});
     mover.join();
     std::ofstream(scratch.at("exit")) << run.exitCode;
     std::ofstream(scratch.at("stderr")) << run.standardError;
     std::ofstream(scratch.at("ascii"), std::ios::binary)
         << readFile(drive + "/vandor/english/graphics/tallyup.asc");
+    // The image's folders, the board's lock file among them, go with this
+    // namespace.
     _exit(0);
   });
   if (child.exitCode == 77) GTEST_SKIP() << child.standardOutput;

@@ -17,6 +17,7 @@ build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/install/package_root.sh"
 work=$(mktemp -d)
+# (The lock files that the runs left for its boards go with them.)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in lintian dpkg-buildpackage dh hardening-check; do

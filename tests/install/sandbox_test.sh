@@ -10,6 +10,7 @@
 # too, as the reason the unit leaves MemoryDenyWriteExecute= off.)
 #
 #   User= (nobody), NoNewPrivileges=, CapabilityBoundingSet= (empty)  setpriv
+#   the working directory a system service starts in        cd /
 #   Nice=10, IOSchedulingClass=idle                         nice, ionice
 #   MemoryDenyWriteExecute= (where the unit sets it)       deny_write_execute
 #   SystemCallFilter=@system-service ~@privileged @resources,
@@ -33,8 +34,12 @@ build=$(cd "$1" && pwd)
 source "$2/tests/install/package_root.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-if [ "$(id -u)" != 0 ] || ! unshare --mount --net true 2>/dev/null; then
-  echo "SKIP: rebuilding the service's sandbox needs root (CI runs as root)"
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIP: not root: rebuilding the service's sandbox needs root (CI runs as root)"
+  exit 77
+fi
+if ! unshare --mount --net true 2>/dev/null; then
+  echo "SKIP: no mount and network namespaces here (unshare --mount --net) for the service's sandbox"
   exit 77
 fi
 for tool in setpriv strace systemd-analyze ionice; do
@@ -43,6 +48,7 @@ done
 [ -d /mnt ] || fail "no /mnt to mount the sandbox's folders on"
 
 work=$(mktemp -d)
+# (The lock files that the runs left for its boards go with them.)
 trap 'rm -rf "$work"' EXIT
 make_package "$build" "$2" "$work"
 package=$root
@@ -119,6 +125,9 @@ awk '{ print \$5 }' /proc/self/mountinfo | sort -u | while read -r point; do
 done
 mount -o remount,bind,ro /
 if touch /usr/sandbox-probe 2>/dev/null; then echo "/usr is writable"; exit 1; fi
+# A system service starts in / (the test's own folder may lie under the
+# private /tmp, or where the service's user cannot go).
+cd /
 exec setpriv --reuid=nobody --regid=nogroup --clear-groups --no-new-privs \
   --bounding-set=-all --inh-caps=-all -- \
   nice -n 10 ionice -c 3 $write_execute \

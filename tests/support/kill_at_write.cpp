@@ -95,6 +95,9 @@ KilledRun traceWrites(const RunOptions& options, const std::string& pathPart, in
     setrlimit(RLIMIT_CORE, &noCore);
     int devNull = open("/dev/null", O_RDWR);
     for (int stream = 0; stream <= 2; ++stream) dup2(devNull, stream);
+    if (!options.currentDirectory.empty() && chdir(options.currentDirectory.c_str()) != 0) {
+      _exit(124);
+    }
     if (asUser >= 0 && (setgroups(0, nullptr) != 0 || setresgid(asUser, asUser, asUser) != 0 ||
                         setresuid(asUser, asUser, asUser) != 0)) {
       _exit(125);

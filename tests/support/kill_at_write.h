@@ -19,10 +19,9 @@ struct KilledRun {
 };
 
 /// Runs the program as runTallyup does (its own session, exactly the given
-/// environment, standard streams on /dev/null) and sends it `signal` as it
-/// starts its `nth` write (from 1) to an open file whose path contains
-/// `pathPart`. With `asUser` at 0 or above, it runs as that user and group
-/// (the tests run as root).
+/// environment, in the given current directory, standard streams on /dev/null) and sends it
+/// `signal` as it starts its `nth` write (from 1) to an open file whose path contains `pathPart`.
+/// With `asUser` at 0 or above, it runs as that user and group (the tests run as root).
 KilledRun killAtWrite(const RunOptions& options, const std::string& pathPart, int nth,
                       int signal = 9, int asUser = -1);
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+
 namespace testing_support {
 
 TempDrive::TempDrive(const std::string& parent) {

@@ -1,4 +1,5 @@
-// A temporary folder that plays the DOS drive in a test, removed afterwards.
+// A temporary folder that plays the DOS drive in a test, removed afterwards
+// with the lock files of the boards in it.
 #pragma once
 
 #include <map>

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -378,6 +379,16 @@ TEST_F(WindowsBridge, DeletesAsTheLinuxBridgeDoes) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& c = cases[i];
     SCOPED_TRACE(c.what);
+    // Wine lets a Windows program change a file's attributes only where the
+    // Linux user may write the file, so an ordinary user's wine cannot lift
+    // the read-only attribute that Windows lets the bridge lift.
+    if (std::string(c.what) == "a read-only file" && geteuid() != 0) {
+      std::printf(
+          "skipped the case of %s: not root, and wine lifts no read-only attribute of a "
+          "file its user may not write\n",
+          c.what);
+      continue;
+    }
     const std::string folder = "vandor/del" + std::to_string(i);
     const std::string linuxFolder = linux.at(folder);
     fs::create_directories(onBoard(folder));
