@@ -54,7 +54,8 @@ sleep 1
 "$source_dir/tools/make_orig_tarball.sh" "$work/tarball-again" >/dev/null
 cmp -s "$tarball" "$work/tarball-again/$(basename "$tarball")" ||
   fail "tools/make_orig_tarball.sh made other bytes the second time"
-[ "$(dpkg-deb -f "$deb" Recommends)" = dosbox ] || fail "dosbox is not recommended"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "dosbox, libansilove1" ] ||
+  fail "dosbox and libansilove1 (loaded for the web page's picture) are not recommended"
 version=$(dpkg-deb -f "$deb" Version)
 upstream=$(sed -n 's/^project(tallyup VERSION \([0-9.]*\)$/\1/p' "$source_dir/CMakeLists.txt")
 [[ $version =~ ^$upstream-[0-9]+$ ]] || fail "the package is $version, not a revision of $upstream"
