@@ -17,6 +17,7 @@
 
 #include "dosbox/dosbox_board.h"
 #include "support/run_tallyup.h"
+#include "support/staged_folder.h"
 
 namespace {
 
@@ -151,15 +152,16 @@ TEST(NativeDelete, AFolderSwappedForALinkDuringTheCallLeadsNowhereElse) {
   fs::create_directory(b.outer.at("elsewhere"));
   std::ofstream(q + "/tallyup.bat") << "ours";
   std::ofstream(b.outer.at("elsewhere/tallyup.bat")) << "theirs";
-  auto result = runTallyup(
-      {.arguments = {"/C", "del", "tallyup.bat", ">", "nul"},
-       .environment = b.environment({"TALLYUP_DRIVE=" + b.drive(),
-                                     std::string("LD_PRELOAD=") + TALLYUP_SWAP_AT_UNLINK,
-                                     "SWAP_FOLDER=" + q, "SWAP_TARGET=" + b.outer.at("elsewhere"),
-                                     "ASAN_OPTIONS=verify_asan_link_order=0"}),
-       .currentDirectory = q,
-       .program = bridgeBinary(),
-       .timeoutSeconds = 60});
+  auto result =
+      runTallyup({.arguments = {"/C", "del", "tallyup.bat", ">", "nul"},
+                  .environment = b.environment(
+                      {"TALLYUP_DRIVE=" + b.drive(),
+                       "LD_PRELOAD=" + testing_support::preloadable(TALLYUP_SWAP_AT_UNLINK),
+                       "SWAP_FOLDER=" + q, "SWAP_TARGET=" + b.outer.at("elsewhere"),
+                       "ASAN_OPTIONS=verify_asan_link_order=0"}),
+                  .currentDirectory = q,
+                  .program = bridgeBinary(),
+                  .timeoutSeconds = 60});
   EXPECT_EQ(result.exitCode, 0) << result.standardError;
   ASSERT_TRUE(fs::is_symlink(q)) << "the shim did not swap the folder";
   EXPECT_EQ(readFile(b.outer.at("elsewhere/tallyup.bat")), "theirs") << "deleted through the link";

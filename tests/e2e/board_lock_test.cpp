@@ -21,6 +21,7 @@
 #include "support/fake_interpreter.h"
 #include "support/run_tallyup.h"
 #include "support/small_boards.h"
+#include "support/staged_folder.h"
 #include "support/temp_drive.h"
 
 namespace {
@@ -31,15 +32,20 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBoardUser = 65534;  // owns the board
 constexpr int kStranger = 4000;    // another local user, in none of its groups
 
-std::vector<std::string> asUser(int user) {
+std::vector<std::string> asUser(int user, const std::string& program) {
   const std::string id = std::to_string(user);
-  return {"--reuid=" + id, "--regid=" + id, "--clear-groups", tallyupBinary()};
+  return {"--reuid=" + id, "--regid=" + id, "--clear-groups", program};
 }
 
 // A board that belongs to the board's user, its graphics folder of `mode`;
-// the scratch folder (logs, the overlap count) open to everyone.
+// the scratch folder (logs, the overlap count) open to everyone. The
+// program, its interpreter and both folders lie where every user can reach
+// them, wherever the clone is.
 struct UsersBoard {
-  TempDrive drive, scratch;
+  StagedFolder staged;
+  std::string program = staged.stage(tallyupBinary());
+  std::string interpreter = staged.stage(fakeInterpreter());
+  TempDrive drive{staged.path()}, scratch{staged.path()};
   std::string graphics;
 
   explicit UsersBoard(mode_t mode) {
@@ -60,13 +66,13 @@ struct UsersBoard {
 
   // A run as `user` (-1: root, as the test runs), its interpreter counting.
   RunOptions run(int user, const std::string& log, std::vector<std::string> more = {}) const {
-    RunOptions options{
-        .drive = drive.path(),
-        .environment = {"COMSPEC=" + fakeInterpreter(), "FAKE_LOG=" + scratch.at(log),
-                        "FAKE_OVERLAP_DIR=" + scratch.path()},
-        .timeoutSeconds = 60};
+    RunOptions options{.drive = drive.path(),
+                       .environment = {"COMSPEC=" + interpreter, "FAKE_LOG=" + scratch.at(log),
+                                       "FAKE_OVERLAP_DIR=" + scratch.path()},
+                       .currentDirectory = staged.path(),
+                       .timeoutSeconds = 60};
     if (user >= 0) {
-      options.arguments = asUser(user);
+      options.arguments = asUser(user, program);
       options.program = "/usr/bin/setpriv";
     }
     options.environment.insert(options.environment.end(), more.begin(), more.end());

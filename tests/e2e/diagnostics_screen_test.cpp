@@ -125,8 +125,21 @@ std::vector<std::string> wrapped(const std::string& lines) {
   while (at < lines.size()) {
     const std::size_t end = lines.find('\n', at);
     const std::string line = lines.substr(at, end - at);
-    for (std::size_t from = 0; from < line.size(); from += 80)
-      rows.push_back(line.substr(from, 80));
+    // 80 characters a row, not bytes: a path's letter outside ASCII (UTF-8,
+    // several bytes) takes one column.
+    std::string row;
+    int columns = 0;
+    for (char byte : line) {
+      const bool starts = (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+      if (starts && columns == 80) {
+        rows.push_back(row);
+        row.clear();
+        columns = 0;
+      }
+      row += byte;
+      if (starts) ++columns;
+    }
+    if (!row.empty()) rows.push_back(row);
     at = end + 1;
   }
   return rows;

@@ -76,7 +76,13 @@ maintainer=$(sed -n 's/^Maintainer: //p' "$source_dir/debian/control")
 echo "== lintian -EvIL +pedantic on the .changes"
 status=0
 # (lintian leaves a cache file in its TMPDIR: the work folder takes it.)
-TMPDIR="$work" lintian -EvIL +pedantic "$changes" >"$work/lintian" 2>&1 || status=$?
+# (lintian misreads a path with a letter outside ASCII in it, as a clone's
+# may be: it reads a copy of the upload from a plain folder of /tmp.)
+upload=$(mktemp -d /tmp/tallyup-upload.XXXXXX)
+find "$(dirname "$changes")" -maxdepth 1 -type f -name 'tallyup*' -exec cp {} "$upload/" \;
+TMPDIR="$work" lintian -EvIL +pedantic "$upload/$(basename "$changes")" >"$work/lintian" 2>&1 ||
+  status=$?
+rm -rf "$upload"
 tags=$(grep -v 'running with root' "$work/lintian" || true)
 [ "$status" = 0 ] && [ -z "$tags" ] || fail "lintian (status $status): $tags"
 
