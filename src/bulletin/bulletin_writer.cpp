@@ -43,24 +43,25 @@ void passBuffer(BulletinWriter& writer, core::ErrorSite site) {
   if (error != 0) failWriter(writer, error, site);
 }
 
-}  // namespace
-
-void createBulletin(BulletinWriter& writer, const char* dosPath) {
+// Starts the writer on a file the platform's `begin` opens.
+void startWriter(BulletinWriter& writer, const char* dosPath,
+                 std::uint16_t (*begin)(const char*, platform::OutputFile*)) {
   writer.buffered = 0;
   writer.dosPath = dosPath;
   startCopy(writer);
-  if (std::uint16_t error = platform::beginOutput(dosPath, &writer.file)) {
+  if (std::uint16_t error = begin(dosPath, &writer.file)) {
     core::failRun(error, core::kSiteWriterCreate, dosPath);
   }
 }
 
+}  // namespace
+
+void createBulletin(BulletinWriter& writer, const char* dosPath) {
+  startWriter(writer, dosPath, platform::beginOutput);
+}
+
 void createPassingFile(BulletinWriter& writer, const char* dosPath) {
-  writer.buffered = 0;
-  writer.dosPath = dosPath;
-  startCopy(writer);
-  if (std::uint16_t error = platform::beginPassingOutput(dosPath, &writer.file)) {
-    core::failRun(error, core::kSiteWriterCreate, dosPath);
-  }
+  startWriter(writer, dosPath, platform::beginPassingOutput);
 }
 
 void appendText(BulletinWriter& writer, const std::uint8_t* bytes, std::size_t count) {

@@ -56,11 +56,8 @@ void appendGlyph(WebFile& web, std::uint8_t byte) {
 }
 
 // A name from the board's data, as the bulletins carry it.
-template <std::size_t N>
-void appendName(WebFile& web, const text::ShortString<N>& name) {
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    appendGlyph(web, nameByte(name.data()[i]));
-  }
+void appendName(WebFile& web, const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) appendGlyph(web, nameByte(bytes[i]));
 }
 
 // "2026-12-25 23:05" and the zone's offset, "+01:00"; with `machine`, the form
@@ -94,39 +91,46 @@ void appendTitle(WebFile& web, const core::BoardStats& stats, const platform::Wa
   appendNumber(web, stats.totalFiles);
   appendWeb(web, " files (");
   appendNumber(web, stats.totalSize);
-  appendName(web, stats.sizeUnit);
+  appendName(web, stats.sizeUnit.data(), stats.sizeUnit.size());
   appendWeb(web, "), ");
   appendNumber(web, stats.totalDownloads);
   appendWeb(web, " downloads, ");
   appendNumber(web, stats.areaCount);
-  appendWeb(web, " file areas; top uploader ");
-  appendName(web, stats.topUploader);
-  appendWeb(web, ", top downloader ");
-  appendName(web, stats.topDownloader);
-  appendWeb(web, ", top caller ");
-  appendName(web, stats.topCaller);
-  appendWeb(web, ", most popular file ");
-  appendName(web, stats.mostPopularFile);
+  appendWeb(web, " file areas");
+  const struct {
+    const char* label;
+    const std::uint8_t* bytes;
+    std::size_t count;
+  } names[] = {
+      {"; top uploader ", stats.topUploader.data(), stats.topUploader.size()},
+      {", top downloader ", stats.topDownloader.data(), stats.topDownloader.size()},
+      {", top caller ", stats.topCaller.data(), stats.topCaller.size()},
+      {", most popular file ", stats.mostPopularFile.data(), stats.mostPopularFile.size()},
+  };
+  for (const auto& name : names) {
+    appendWeb(web, name.label);
+    appendName(web, name.bytes, name.count);
+  }
   appendWeb(web, "</title>\n");
+}
+
+// One rule a colour from `first` to `last`: ".f3{color:#aa5500}" and such.
+void appendColourRules(WebFile& web, const char* prefix, const char* property, int first,
+                       int last) {
+  for (int colour = first; colour <= last; ++colour) {
+    appendWeb(web, prefix);
+    appendNumber(web, colour);
+    appendWeb(web, property);
+    appendWeb(web, kPalette[colour]);
+    appendWeb(web, "}");
+  }
 }
 
 void appendStyle(WebFile& web) {
   appendWeb(web, "<style>");
   appendWeb(web, kStyleStart);
-  for (int colour = 0; colour < 16; ++colour) {
-    appendWeb(web, ".f");
-    appendNumber(web, colour);
-    appendWeb(web, "{color:");
-    appendWeb(web, kPalette[colour]);
-    appendWeb(web, "}");
-  }
-  for (int colour = 1; colour < 8; ++colour) {
-    appendWeb(web, ".b");
-    appendNumber(web, colour);
-    appendWeb(web, "{background:");
-    appendWeb(web, kPalette[colour]);
-    appendWeb(web, "}");
-  }
+  appendColourRules(web, ".f", "{color:", 0, 15);
+  appendColourRules(web, ".b", "{background:", 1, 7);
   appendWeb(web, "</style>\n");
 }
 

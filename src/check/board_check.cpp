@@ -47,6 +47,20 @@ void sayOk(const char* what, const char* dosPath, std::int64_t count = -1, const
 }
 
 // The problem as the run's own line would give it, then what it means.
+// The interpreter's line: the verdict, its path, then the words that follow.
+void sayInterpreter(const char* verdict, const char* path, const char* first, const char* second,
+                    const char* third) {
+  line.length = 0;
+  core::addWords(line, verdict);
+  core::addWords(line, "the command interpreter COMSPEC=");
+  core::addOutsideText(line, path);
+  core::addWords(line, first);
+  core::addWords(line, second);
+  core::addWords(line, third);
+  core::endDiagnostic(line);
+  writeLine();
+}
+
 void sayProblem(const char* what, const char* dosPath, std::uint16_t error, const char* meaning) {
   allHold = false;
   line.length = 0;
@@ -155,24 +169,10 @@ void checkInterpreter() {
   interpreterPath[interpreterValue.size()] = '\0';
   if (const char* reason = platform::checkProgram(interpreterPath)) {
     allHold = false;
-    line.length = 0;
-    core::addWords(line, kFailed);
-    core::addWords(line, "the command interpreter COMSPEC=");
-    core::addOutsideText(line, interpreterPath);
-    core::addWords(line, ": ");
-    core::addWords(line, reason);
-    core::addWords(line, ": the screen script is never compiled");
-    core::endDiagnostic(line);
-    writeLine();
+    sayInterpreter(kFailed, interpreterPath, ": ", reason, ": the screen script is never compiled");
     return;
   }
-  line.length = 0;
-  core::addWords(line, kOk);
-  core::addWords(line, "the command interpreter COMSPEC=");
-  core::addOutsideText(line, interpreterPath);
-  core::addWords(line, " can be started");
-  core::endDiagnostic(line);
-  writeLine();
+  sayInterpreter(kOk, interpreterPath, " can be started", "", "");
   if (!namesBridge(interpreterPath, interpreterValue.size())) return;
   platform::SavedDirectory saved;
   platform::saveCurrentDirectory(&saved);

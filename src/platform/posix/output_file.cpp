@@ -157,18 +157,27 @@ std::uint16_t openInPlace(OutputFile* file) {
   return kDosOk;
 }
 
-// Every byte at `offset` onwards, or the DOS error of the write that failed.
-std::uint16_t writeAllAt(int fd, const unsigned char* bytes, std::size_t count, off_t offset) {
+// Every one of `count` bytes at `offset` onwards through `call` (pread or
+// pwrite), or the DOS error of the transfer that failed (`shortEnd` for one
+// that moved nothing).
+template <typename Call, typename Byte>
+std::uint16_t transferAllAt(Call call, int fd, Byte* bytes, std::size_t count, off_t offset,
+                            Transfer transfer, std::uint16_t shortEnd) {
   while (count > 0) {
-    ssize_t written = pwrite(fd, bytes, count, offset);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return dosErrorFromErrno(errno, Transfer::kWrite);
-    if (written == 0) return kDosShortWrite;
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-    offset += written;
+    ssize_t moved = call(fd, bytes, count, offset);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0) return dosErrorFromErrno(errno, transfer);
+    if (moved == 0) return shortEnd;
+    bytes += moved;
+    count -= static_cast<std::size_t>(moved);
+    offset += moved;
   }
   return kDosOk;
+}
+
+// Every byte at `offset` onwards, or the DOS error of the write that failed.
+std::uint16_t writeAllAt(int fd, const unsigned char* bytes, std::size_t count, off_t offset) {
+  return transferAllAt(pwrite, fd, bytes, count, offset, Transfer::kWrite, kDosShortWrite);
 }
 
 // Reserves the disk's room for the first `size` bytes, the file's size left
@@ -195,17 +204,7 @@ std::uint16_t reserveInPlace(int fd, off_t size) {
 
 // Reads `count` bytes from the start into `bytes`, or the DOS error.
 std::uint16_t readAllAt(int fd, unsigned char* bytes, std::size_t count) {
-  off_t offset = 0;
-  while (count > 0) {
-    ssize_t got = pread(fd, bytes, count, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return dosErrorFromErrno(errno, Transfer::kRead);
-    if (got == 0) return kDosShortRead;
-    bytes += got;
-    count -= static_cast<std::size_t>(got);
-    offset += got;
-  }
-  return kDosOk;
+  return transferAllAt(pread, fd, bytes, count, 0, Transfer::kRead, kDosShortRead);
 }
 
 // The kept bytes over the old ones, the file cut to their size; on any
