@@ -318,7 +318,7 @@ TEST(TerminalKinds, AWindowResizedInMidRunEndsWithTheWholeExactScreen) {
     // A long first file list of empty records: the scan still draws its
     // progress row when the window changes.
     std::filesystem::resize_file(
-        fixture::hostPath(board.drive.path(), "\\vandor\\files\\uploads.mdb"), 85ull * 20'000'000);
+        fixture::hostPath(board.drive.path(), "\\vandor\\files\\uploads.mdb"), 85ull * 100'000'000);
     bool shown = false;
     PaneRun run = runInPane(testing_support::kTodaysTerminal, board.drive.path(), resize.columns,
                             resize.rows, [&](const TmuxPane& pane) {
