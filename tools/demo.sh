@@ -13,6 +13,8 @@ status=0
 TALLYUP_DRIVE="$PWD/demo-drive" build/tallyup || status=$?
 echo
 echo "tallyup ended with exit code $status"
+echo "(The demo sets no COMSPEC, so the screen script is not compiled: the lines above"
+echo "from tallyup say so, as they would tell a nightly job.)"
 
 graphics=demo-drive/vandor/english/graphics
 if [ -f "$graphics/tallyup.asc" ]; then
