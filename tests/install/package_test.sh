@@ -91,7 +91,7 @@ echo "== build flags"
 # warning) and the hardening ones on every compile of the programs' sources;
 # the start files of a C library built without control-flow protection take
 # its mark off the linked program, so hardening-check is asked for the rest.
-compiles=$(grep -E ' -c [^ ]*/src/' "$package_log")
+compiles=$(grep -E ' -c .*/src/' "$package_log" || true)
 [ -n "$compiles" ] || fail "no compile of src/ in the build log"
 for flag in -Werror=format-security -fstack-protector-strong -fstack-clash-protection \
             -fcf-protection -D_FORTIFY_SOURCE=2; do
