@@ -89,6 +89,26 @@ TEST(BridgeLifetime, EverySignalThatEndsAProcessEndsDosboxAndRemovesThePrivateFo
 // The bridge killed at random moments of its first 10 ms: before, while and
 // after it starts DOSBox. Its private folder may stay (until the next bridge
 // removes it); no DOSBox may.
+// Starts the bridge on `qzcomp` in the board's compiler folder and kills it
+// outright `after` its start; its process id.
+int bridgeKilledAfter(const DosboxBoard& b, std::chrono::microseconds after) {
+  std::atomic<int> process{0};
+  std::thread runner([&] {
+    runTallyup({.arguments = {"/C", "qzcomp"},
+                .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
+                .currentDirectory = b.onDrive("vandor/qzdraw"),
+                .program = bridgeBinary(),
+                .startedProcess = &process,
+                .timeoutSeconds = 60});
+  });
+  while (process == 0) std::this_thread::yield();
+  std::this_thread::sleep_for(after);
+  const int killed = process;
+  kill(killed, SIGKILL);
+  runner.join();
+  return killed;
+}
+
 TEST(BridgeLifetime, ABridgeKilledDuringItsStartLeavesNoDosboxRunning) {
   constexpr int kBridges = 200;
   DosboxBoard b;
@@ -96,19 +116,7 @@ TEST(BridgeLifetime, ABridgeKilledDuringItsStartLeavesNoDosboxRunning) {
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> microseconds(0, 10000);
   for (int i = 0; i < kBridges; ++i) {
-    std::atomic<int> process{0};
-    std::thread runner([&] {
-      runTallyup({.arguments = {"/C", "qzcomp"},
-                  .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
-                  .currentDirectory = b.onDrive("vandor/qzdraw"),
-                  .program = bridgeBinary(),
-                  .startedProcess = &process,
-                  .timeoutSeconds = 60});
-    });
-    while (process == 0) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
-    kill(process, SIGKILL);
-    runner.join();
+    bridgeKilledAfter(b, std::chrono::microseconds(microseconds(random)));
   }
   // A DOSBox told of its parent's death takes a moment to go.
   int left = 0;
@@ -127,20 +135,8 @@ TEST(BridgeLifetime, TheNextBridgeRemovesTheFoldersOfBridgesKilledOutright) {
   std::ofstream(b.onDrive("vandor/qzdraw/qzcomp.com"), std::ios::binary) << keyWaitCom();
   std::vector<std::string> owners;
   for (int milliseconds : {10, 100, 250, 500}) {
-    std::atomic<int> process{0};
-    std::thread runner([&] {
-      runTallyup({.arguments = {"/C", "qzcomp"},
-                  .environment = b.environment({"TALLYUP_DRIVE=" + b.drive()}),
-                  .currentDirectory = b.onDrive("vandor/qzdraw"),
-                  .program = bridgeBinary(),
-                  .startedProcess = &process,
-                  .timeoutSeconds = 60});
-    });
-    while (process == 0) std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    owners.push_back("tallyup-dosbox." + std::to_string(process) + "-");
-    kill(process, SIGKILL);
-    runner.join();
+    const int killed = bridgeKilledAfter(b, std::chrono::milliseconds(milliseconds));
+    owners.push_back("tallyup-dosbox." + std::to_string(killed) + "-");
   }
   for (int tries = 0; tries < 50 && dosboxProcessesUsing(b.tmp()) != 0; ++tries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
