@@ -28,26 +28,27 @@ void formFileListPath(const text::ShortString<layout::area::kDataPath.room>& dat
   std::memcpy(fileListPath + dataPath.size(), kFileListExtension, sizeof kFileListExtension);
 }
 
-/// The file statistics while a file list is scanned, kept apart from the
-/// board's so that they stay in registers.
-struct FileTotals {
+/// Adds each file record, as the file list holds it, into the file
+/// statistics it carries while a file list is scanned; the board's are
+/// reached only when a file takes the title.
+struct FileAdder {
   std::int64_t size;
   std::int64_t downloads;
   std::uint16_t mostDownloads;
-};
+  core::BoardStats* stats;
 
-/// Adds one file record, as the file list holds it, into the totals.
-inline void addFile(const std::uint8_t* file, FileTotals& totals, core::BoardStats& stats) {
-  const std::uint16_t downloads = fileDownloadsOf(file);
-  totals.size += fileSizeOf(file);
-  totals.downloads += downloads;
-  // Strictly greater: the first file with the highest count keeps the
-  // title, and a file never downloaded never takes it.
-  if (downloads > totals.mostDownloads) {
-    stats.mostPopularFile = fileNameOf(file);
-    totals.mostDownloads = downloads;
+  void operator()(const std::uint8_t* file) {
+    const std::uint16_t count = fileDownloadsOf(file);
+    size += fileSizeOf(file);
+    downloads += count;
+    // Strictly greater: the first file with the highest count keeps the
+    // title, and a file never downloaded never takes it.
+    if (count > mostDownloads) {
+      stats->mostPopularFile = fileNameOf(file);
+      mostDownloads = count;
+    }
   }
-}
+};
 
 /// Adds every record of the open file list into the statistics, each
 /// record's progress row before it.
@@ -58,16 +59,15 @@ void scanFileList(const text::ShortString<layout::area::kDataPath.room>& dataPat
   stats.totalFiles += lastIndex + 1;
   const std::uint8_t* path = dataPath.data();
   const std::size_t length = dataPath.size();
-  FileTotals totals{stats.totalSize, stats.totalDownloads, stats.mostPopularDownloads};
-  forEachRecord(
+  const FileAdder added = forEachRecord(
       fileList, 0, lastIndex,
       [path, length](std::int64_t first, std::int64_t last) {
         console::showAreaProgress(path, length, first, last);
       },
-      [&totals, &stats](const std::uint8_t* file) { addFile(file, totals, stats); });
-  stats.totalSize = totals.size;
-  stats.totalDownloads = totals.downloads;
-  stats.mostPopularDownloads = totals.mostDownloads;
+      FileAdder{stats.totalSize, stats.totalDownloads, stats.mostPopularDownloads, &stats});
+  stats.totalSize = added.size;
+  stats.totalDownloads = added.downloads;
+  stats.mostPopularDownloads = added.mostDownloads;
 }
 
 /// Scans the file list of one area record of the area list.

@@ -24,7 +24,8 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   file.path[length] = '\0';
 
   platform::Handle handle;
-  if (std::uint16_t status = platform::openExisting(file.path, &handle)) {
+  std::int64_t bytes = 0;
+  if (std::uint16_t status = platform::openExisting(file.path, &handle, &bytes)) {
     // A file the host cannot open for its size is there all the same: taken
     // as missing, its records would be counted as none.
     if (status == platform::kDosShortRead)
@@ -40,15 +41,21 @@ std::uint16_t openRecordFile(RecordFile& file, const char* path, std::uint16_t r
   file.blockFirst = 0;
   file.blockCount = 0;
   file.countTaken = -1;
+  file.lengthAtOpen = bytes;
   return platform::kDosOk;
 }
 
 std::int64_t recordCount(RecordFile& file) {
   if (file.handle == platform::kNoHandle)
     core::failRun(platform::kDosFileNotOpen, core::kSiteRecordLength);
-  std::int64_t length = 0;
-  if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
-    core::failRun(error, core::kSiteRecordLength, file.path);
+  // The count just after the open takes the length the open found: nothing
+  // came between, and the host is not asked twice.
+  std::int64_t length = file.lengthAtOpen;
+  file.lengthAtOpen = -1;
+  if (length < 0) {
+    if (std::uint16_t error = platform::fileLength(file.handle, &length)) {
+      core::failRun(error, core::kSiteRecordLength, file.path);
+    }
   }
   file.countTaken = length / file.recordSize;
   return file.countTaken;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "platform/platform.h"
 
@@ -24,6 +25,7 @@ struct RecordFile {
   std::int64_t blockFirst = 0;           ///< index of the first record held
   std::int64_t blockCount = 0;           ///< whole records held; 0 when none
   std::int64_t countTaken = -1;          ///< what recordCount last said; -1 before
+  std::int64_t lengthAtOpen = -1;        ///< the open's length, for the count after it
   char path[kRecordPathLimit + 1] = {};  ///< the path as opened (cut), for the lines that name it
   std::uint8_t block[kRecordBlockBytes];
 };
@@ -89,9 +91,13 @@ inline const std::uint8_t* readRecordInPlace(RecordFile& file) {
 /// visited. A record is sought and read; when that read brings a block, the
 /// rows of the others it holds come before they are taken from the block, as
 /// each record's row comes before its read: their reads cannot fail.
+/// Returns the visitor, as std::for_each does: a scan keeps its running
+/// totals in the visitor itself, where the compiler can hold them in
+/// registers (totals reached through a reference are stored to memory at
+/// every record).
 template <typename ShowRows, typename Visit>
-inline void forEachRecord(RecordFile& file, std::int64_t first, std::int64_t last,
-                          ShowRows showRows, Visit visit) {
+inline Visit forEachRecord(RecordFile& file, std::int64_t first, std::int64_t last,
+                           ShowRows showRows, Visit visit) {
   const std::size_t size = file.recordSize;
   std::int64_t index = first;
   while (index <= last) {
@@ -101,8 +107,18 @@ inline void forEachRecord(RecordFile& file, std::int64_t first, std::int64_t las
     const std::int64_t held = record_block::recordsHeldFromLast(file);
     const std::int64_t blockEnd = last + 1 - index < held ? last + 1 : index + held;
     showRows(index + 1, blockEnd - 1);
-    for (; index < blockEnd; ++index, record += size) visit(record);
+    // The block's records through a copy of the visitor that lives only
+    // for this loop, so that its totals stay in registers while the outer
+    // loop's state waits across its calls; put back by construction, since
+    // a lambda cannot be assigned.
+    Visit inBlock = visit;
+    const std::uint8_t* const end = record + (blockEnd - index) * size;
+    for (; record != end; record += size) inBlock(record);
+    index = blockEnd;
+    std::destroy_at(&visit);
+    std::construct_at(&visit, inBlock);
   }
+  return visit;
 }
 
 /// Gives the handle back; the file can be opened again. Ends the run with

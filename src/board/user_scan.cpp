@@ -14,33 +14,35 @@ namespace {
 /// The user file; opened once and left open to the end of the program.
 RecordFile userFile;
 
-/// The highest counts seen so far.
-struct UserMaxima {
+/// Weighs each user record, as the user file holds it, against the titles,
+/// carrying the highest counts seen so far; the board's statistics are
+/// reached only when a user takes a title.
+struct UserWeigher {
   std::int16_t downloads = 0;
   std::int16_t uploads = 0;
   std::int16_t calls = 0;
-};
+  core::BoardStats* stats;
 
-/// Weighs one user record, as the user file holds it, against the titles.
-inline void weighUser(const std::uint8_t* user, UserMaxima& most, core::BoardStats& stats) {
-  const std::int16_t downloads = userDownloadsOf(user);
-  const std::int16_t uploads = userUploadsOf(user);
-  const std::int16_t calls = userCallsOf(user);
-  // Signed and strictly greater, from 0: the first holder of a maximum
-  // keeps the title, and a count of 0 or below never takes one.
-  if (downloads > most.downloads) {
-    most.downloads = downloads;
-    stats.topDownloader = userNameOf(user);
+  void operator()(const std::uint8_t* user) {
+    const std::int16_t userDownloads = userDownloadsOf(user);
+    const std::int16_t userUploads = userUploadsOf(user);
+    const std::int16_t userCalls = userCallsOf(user);
+    // Signed and strictly greater, from 0: the first holder of a maximum
+    // keeps the title, and a count of 0 or below never takes one.
+    if (userDownloads > downloads) {
+      downloads = userDownloads;
+      stats->topDownloader = userNameOf(user);
+    }
+    if (userUploads > uploads) {
+      uploads = userUploads;
+      stats->topUploader = userNameOf(user);
+    }
+    if (userCalls > calls) {
+      calls = userCalls;
+      stats->topCaller = userNameOf(user);
+    }
   }
-  if (uploads > most.uploads) {
-    most.uploads = uploads;
-    stats.topUploader = userNameOf(user);
-  }
-  if (calls > most.calls) {
-    most.calls = calls;
-    stats.topCaller = userNameOf(user);
-  }
-}
+};
 
 }  // namespace
 
@@ -51,7 +53,6 @@ void scanUsers(core::BoardStats& stats) {
   }
   const std::int64_t lastIndex = recordCount(userFile) - 1;
 
-  UserMaxima most;
   stats.topDownloader.clear();
   stats.topUploader.clear();
   stats.topCaller.clear();
@@ -60,7 +61,7 @@ void scanUsers(core::BoardStats& stats) {
   forEachRecord(
       userFile, 1, lastIndex,
       [](std::int64_t first, std::int64_t last) { console::showUserProgress(first, last); },
-      [&most, &stats](const std::uint8_t* user) { weighUser(user, most, stats); });
+      UserWeigher{.stats = &stats});
 }
 
 }  // namespace board

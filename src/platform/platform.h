@@ -69,8 +69,9 @@ void openDrive();
 /// Opens an existing regular file for read and write, as DOS open mode 2 does:
 /// a read-only file, a directory or any non-regular file fails with
 /// kDosAccessDenied; a file too large for the host to open fails with
-/// kDosShortRead, as its records cannot be read.
-std::uint16_t openExisting(const char* dosPath, Handle* handle);
+/// kDosShortRead, as its records cannot be read. `*length` is the file's
+/// length in bytes as the open found it.
+std::uint16_t openExisting(const char* dosPath, Handle* handle, std::int64_t* length);
 
 /// For a check that writes nothing: opens an existing regular file for
 /// reading only (a directory or any non-regular file fails with 5).

@@ -29,7 +29,8 @@ class PlatformFiles : public ::testing::Test {
 
   std::uint16_t openStatus(const char* dosPath) {
     platform::Handle handle;
-    std::uint16_t status = platform::openExisting(dosPath, &handle);
+    std::int64_t length = 0;
+    std::uint16_t status = platform::openExisting(dosPath, &handle, &length);
     if (status == 0) platform::closeHandle(handle);
     return status;
   }
@@ -63,7 +64,9 @@ TEST_F(PlatformFiles, OpenRefusesWhatDosWouldNotOpenForWriting) {
 
 TEST_F(PlatformFiles, ReadsAtAPositionAndTellsTheLength) {
   platform::Handle handle;
-  ASSERT_EQ(platform::openExisting("\\DATA\\RECORDS.DAT", &handle), 0);
+  std::int64_t openedLength = 0;
+  ASSERT_EQ(platform::openExisting("\\DATA\\RECORDS.DAT", &handle, &openedLength), 0);
+  EXPECT_EQ(openedLength, 700);
   std::int64_t length = 0;
   EXPECT_EQ(platform::fileLength(handle, &length), 0);
   EXPECT_EQ(length, 700);

@@ -12,7 +12,6 @@
 #include "platform/posix/directory_names.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/directory_entries.h"
 #include "text/ascii_case.h"
 
 namespace platform {
@@ -110,15 +110,8 @@ void forgetAll() {
   entriesUsed = 0;
 }
 
-// The directory `directory` names from the folder `base`, open for reading
-// its names; null when it cannot be read.
-DIR* openListing(int base, const char* directory) {
-  int fd = openat(base, directory, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  DIR* dir = fdopendir(fd);
-  if (dir == nullptr) close(fd);
-  return dir;
-}
+// The directory being read now (one at a time).
+DirectoryEntries reading;
 
 // Reads the directory into the cache as its last listing; null when it
 // cannot be read or does not fit even in an empty cache.
@@ -128,26 +121,27 @@ const KeptDirectory* readListing(int base, const char* directory, const struct s
   if (directoryCount == kMaxDirectories) forgetAll();
   timespec readAt;
   clock_gettime(CLOCK_REALTIME, &readAt);
-  DIR* dir = openListing(base, directory);
-  if (dir == nullptr) return nullptr;
+  if (!openEntries(base, directory, &reading)) return nullptr;
   KeptDirectory& kept = directories[directoryCount];
   kept.first = entriesUsed;
   kept.count = 0;
   const std::size_t namesAtStart = namesUsed;
   bool fits = true;
-  while (dirent* entry = readdir(dir)) {
-    const std::size_t size = std::strlen(entry->d_name) + 1;
+  const char* name;
+  unsigned char type;
+  while (nextEntry(&reading, &name, &type)) {
+    const std::size_t size = std::strlen(name) + 1;
     if (namesUsed + 1 + size > kNameRoom || entriesUsed == kMaxEntries) {
       fits = false;
       break;
     }
-    names[namesUsed] = static_cast<char>(entry->d_type);
-    std::memcpy(names + namesUsed + 1, entry->d_name, size);
-    entries[entriesUsed++] = std::uint64_t{foldedHash(entry->d_name, size - 1)} << 32 | namesUsed;
+    names[namesUsed] = static_cast<char>(type);
+    std::memcpy(names + namesUsed + 1, name, size);
+    entries[entriesUsed++] = std::uint64_t{foldedHash(name, size - 1)} << 32 | namesUsed;
     namesUsed += 1 + size;
     ++kept.count;
   }
-  closedir(dir);
+  closeEntries(&reading);
   if (!fits) {
     namesUsed = namesAtStart;
     entriesUsed = kept.first;
@@ -170,7 +164,9 @@ const KeptDirectory* readListing(int base, const char* directory, const struct s
 const KeptDirectory* listing(int base, const char* directory) {
   struct stat info;
   listingJustRead = false;
-  if (fstatat(base, directory, &info, 0) != 0) return nullptr;
+  // The folder itself is looked at through its handle: no path to walk.
+  const bool itself = directory[0] == '.' && directory[1] == '\0';
+  if ((itself ? fstat(base, &info) : fstatat(base, directory, &info, 0)) != 0) return nullptr;
   for (int i = 0; i < directoryCount; ++i) {
     KeptDirectory& kept = directories[i];
     if (std::strcmp(kept.path, directory) != 0) continue;
@@ -212,15 +208,14 @@ NameMatch matchOf(int matches) {
 // The old way: one pass over the directory for this lookup alone.
 NameMatch scanDirectory(int base, const char* directory, const char* text, std::size_t length,
                         FoundName* found) {
-  DIR* dir = openListing(base, directory);
-  if (dir == nullptr) return NameMatch::kUnlisted;
+  if (!openEntries(base, directory, &reading)) return NameMatch::kUnlisted;
   int matches = 0;
-  while (dirent* entry = readdir(dir)) {
-    if (compareFolded(entry->d_name, text, length) == 0) {
-      takeMatch(entry->d_name, entry->d_type, &matches, found);
-    }
+  const char* name;
+  unsigned char type;
+  while (nextEntry(&reading, &name, &type)) {
+    if (compareFolded(name, text, length) == 0) takeMatch(name, type, &matches, found);
   }
-  closedir(dir);
+  closeEntries(&reading);
   return matchOf(matches);
 }
 

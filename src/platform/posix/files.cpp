@@ -16,7 +16,7 @@ static_assert(sizeof(off_t) == 8, "64-bit file offsets are needed");
 
 namespace platform {
 
-std::uint16_t openExisting(const char* dosPath, Handle* handle) {
+std::uint16_t openExisting(const char* dosPath, Handle* handle, std::int64_t* length) {
   static char hostPath[kHostPathRoom];
   *handle = kNoHandle;
   if (std::uint16_t error = translateDosPath(dosPath, PathUse::kExistingFile, hostPath)) {
@@ -47,6 +47,7 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
     return error;
   }
   *handle = fd;
+  *length = info.st_size;
   return kDosOk;
 }
 

@@ -12,7 +12,6 @@
 // over them in one write; when that write or the cut after it fails, the old
 // bytes are put back and the file cut to its old size. From the first byte
 // written to the close every signal that can be held waits.
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -31,6 +30,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/directory_entries.h"
 #include "platform/posix/dos_errors.h"
 #include "platform/posix/dos_path.h"
 #include "platform/posix/outside_signals.h"
@@ -51,24 +51,21 @@ bool processAlive(long long owner) {
 // Removes the temporaries for the file `base` in `directory` that runs killed
 // before they could remove them left behind.
 void removeLeftTemporaries(const char* directory, const char* base) {
-  int listed = openat(driveHandle(), directory, O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
-  DIR* folder = listed < 0 ? nullptr : fdopendir(listed);
-  if (folder == nullptr) {
-    if (listed >= 0) close(listed);
-    return;
-  }
+  static DirectoryEntries folder;
+  if (!openEntries(driveHandle(), directory, &folder)) return;
   std::size_t baseLength = std::strlen(base);
-  while (const dirent* entry = readdir(folder)) {
+  const char* name;
+  unsigned char type;
+  while (nextEntry(&folder, &name, &type)) {
     unsigned long count;
-    if (std::strncmp(entry->d_name, base, baseLength) != 0) continue;
-    long long owner =
-        temporaryOwner(entry->d_name + baseLength, kOwnerDigits, /*ignoreCase=*/false, &count);
+    if (std::strncmp(name, base, baseLength) != 0) continue;
+    long long owner = temporaryOwner(name + baseLength, kOwnerDigits, /*ignoreCase=*/false, &count);
     if (owner < 0 || temporaryInUse(owner, count, getpid(), temporariesNamed, processAlive)) {
       continue;
     }
-    unlinkat(dirfd(folder), entry->d_name, 0);
+    unlinkat(folder.fd, name, 0);
   }
-  closedir(folder);
+  closeEntries(&folder);
 }
 
 // The temporaries on disk now, for removeTemporariesNow in a signal handler:

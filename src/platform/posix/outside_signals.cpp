@@ -64,13 +64,22 @@ sigset_t endingSet() {
   return set;
 }
 
+// What every handler holds while it runs: all the signals above and the
+// break key. Made once, at the first handling set (before any can run).
+sigset_t heldInHandlers;
+bool heldInHandlersMade = false;
+
 void setHandling(int signal, void (*handler)(int)) {
+  if (!heldInHandlersMade) {
+    heldInHandlers = endingSet();
+    for (int held : kStoppingSignals) sigaddset(&heldInHandlers, held);
+    sigaddset(&heldInHandlers, SIGCONT);
+    sigaddset(&heldInHandlers, SIGINT);
+    heldInHandlersMade = true;
+  }
   struct sigaction action = {};
   action.sa_handler = handler;
-  action.sa_mask = endingSet();
-  for (int held : kStoppingSignals) sigaddset(&action.sa_mask, held);
-  sigaddset(&action.sa_mask, SIGCONT);
-  sigaddset(&action.sa_mask, SIGINT);
+  action.sa_mask = heldInHandlers;
   action.sa_flags = SA_RESTART;
   sigaction(signal, &action, nullptr);
 }
@@ -100,11 +109,6 @@ void onStop(int signal) {
   errno = savedErrno;
 }
 
-bool ignoredNow(int signal) {
-  struct sigaction now;
-  return sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
-}
-
 sigset_t maskBeforeHold;
 bool holding = false;
 
@@ -129,10 +133,10 @@ void takeOverOutsideSignals() {
   // A signal ignored at start (nohup, a scheduler) stays ignored.
   const sigset_t ending = endingSet();
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&ending, signal) == 1 && !ignoredNow(signal)) setHandling(signal, onEnd);
+    if (sigismember(&ending, signal) == 1 && !ignoredAtStart(signal)) setHandling(signal, onEnd);
   }
   for (int signal : kStoppingSignals) {
-    if (!ignoredNow(signal)) setHandling(signal, onStop);
+    if (!ignoredAtStart(signal)) setHandling(signal, onStop);
   }
   setHandling(SIGCONT, onContinue);
   for (int signal : kIgnoredSignals) setHandling(signal, SIG_IGN);

@@ -45,6 +45,11 @@ void recordStartState() {
   if (terminal >= 0 && tcgetattr(terminal, &startModes) != 0) terminal = -1;
 }
 
+bool ignoredAtStart(int signal) {
+  return signal > 0 && signal < NSIG && startActionKnown[signal] &&
+         startActions[signal].sa_handler == SIG_IGN;
+}
+
 void applyStartSignals() {
   for (int s = 1; s < NSIG; ++s) {
     if (startActionKnown[s]) sigaction(s, &startActions[s], nullptr);

@@ -9,6 +9,9 @@ namespace platform {
 /// anything over.
 void recordStartState();
 
+/// Whether the signal was ignored at start (nohup, a scheduler), as recorded.
+bool ignoredAtStart(int signal);
+
 /// In a forked child before exec: the signal dispositions and the signal mask
 /// found at start. Async-signal-safe.
 void applyStartSignals();

@@ -22,7 +22,7 @@ Position positioned = {kNoHandle, 0};
 
 }  // namespace
 
-std::uint16_t openExisting(const char* dosPath, Handle* handle) {
+std::uint16_t openExisting(const char* dosPath, Handle* handle, std::int64_t* length) {
   static wchar_t widePath[kHostPathRoom];
   *handle = kNoHandle;
   if (!dosPathToHost(dosPath, widePath, kHostPathRoom)) return kDosPathNotFound;
@@ -45,6 +45,11 @@ std::uint16_t openExisting(const char* dosPath, Handle* handle) {
   }
   *handle = reinterpret_cast<Handle>(file);
   positioned = {*handle, 0};  // a file opens at its start
+  if (std::uint16_t error = fileLength(*handle, length)) {
+    CloseHandle(file);
+    *handle = kNoHandle;
+    return error;
+  }
   return kDosOk;
 }
 
