@@ -60,8 +60,9 @@ void guardStandardStreams();
 /// Resolves the drive folder TALLYUP_DRIVE names (the host's own drive when
 /// it is unset) once and holds it for the run: every DOS path is looked up
 /// from it, whatever its name comes to name later. Called at start-up, after
-/// guardStandardStreams; a process that sets another TALLYUP_DRIVE (a test)
-/// gets that drive at its next lookup.
+/// guardStandardStreams (a lookup before it opens the drive itself); called
+/// again, it lets the drive go and opens the one TALLYUP_DRIVE names now (a
+/// test that sets another). The setting is read here only, never per lookup.
 void openDrive();
 
 // ---------------------------------------------------------------- files

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <stdexcept>
 
-
 namespace testing_support {
 
 TempDrive::TempDrive(const std::string& parent) {
@@ -30,11 +29,12 @@ TempDrive::~TempDrive() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-DriveVariable::DriveVariable(const std::string& folder) {
+DriveVariable::DriveVariable(const std::string& folder, void (*reopen)()) : reopen_(reopen) {
   const char* earlier = std::getenv("TALLYUP_DRIVE");
   wasSet_ = earlier != nullptr;
   if (wasSet_) earlier_ = earlier;
   setenv("TALLYUP_DRIVE", folder.c_str(), 1);
+  if (reopen_ != nullptr) reopen_();
 }
 
 DriveVariable::~DriveVariable() {
@@ -43,6 +43,7 @@ DriveVariable::~DriveVariable() {
   } else {
     unsetenv("TALLYUP_DRIVE");
   }
+  if (reopen_ != nullptr) reopen_();
 }
 
 std::map<std::string, std::string> snapshotFiles(const std::string& folder) {

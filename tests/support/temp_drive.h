@@ -26,9 +26,12 @@ class TempDrive {
 
 /// TALLYUP_DRIVE set to a folder for as long as it lives, and put back as it
 /// was (unset, or its earlier value) when it goes, however the test ends.
+/// `reopen` (the platform's openDrive, for tests that look paths up in this
+/// process) runs after each change: a run reads the setting only when it
+/// opens the drive.
 class DriveVariable {
  public:
-  explicit DriveVariable(const std::string& folder);
+  explicit DriveVariable(const std::string& folder, void (*reopen)() = nullptr);
   ~DriveVariable();
   DriveVariable(const DriveVariable&) = delete;
   DriveVariable& operator=(const DriveVariable&) = delete;
@@ -36,6 +39,7 @@ class DriveVariable {
  private:
   bool wasSet_;
   std::string earlier_;
+  void (*reopen_)();
 };
 
 /// Every regular file below `folder`, by its path relative to it, with its bytes.

@@ -8,6 +8,7 @@
 #include "board/board_writer.h"
 #include "board/file_area_scan.h"
 #include "board/user_scan.h"
+#include "platform/platform.h"
 #include "support/temp_drive.h"
 
 using namespace core;
@@ -26,7 +27,7 @@ std::string text(const ShortString<N>& s) {
 class BeyondOldLimits : public ::testing::Test {
  protected:
   TempDrive drive;
-  testing_support::DriveVariable driveVariable{drive.path()};
+  testing_support::DriveVariable driveVariable{drive.path(), platform::openDrive};
 };
 
 TEST_F(BeyondOldLimits, SeventyThousandFilesInOneListAreAllReadAndSummed) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board/board_writer.h"
+#include "platform/platform.h"
 #include "support/child_process.h"
 #include "support/temp_drive.h"
 
@@ -38,7 +39,7 @@ class BulletinWriterTest : public ::testing::Test {
   std::string result() { return readFile(drive.at("out/bulletin.txt")); }
 
   TempDrive drive;
-  testing_support::DriveVariable driveVariable{drive.path()};
+  testing_support::DriveVariable driveVariable{drive.path(), platform::openDrive};
   BulletinWriter writer;
 };
 

@@ -11,6 +11,7 @@
 
 #include "bulletin/logo.h"
 #include "core/copyright.h"
+#include "platform/platform.h"
 #include "support/expected_bulletins.h"
 #include "support/temp_drive.h"
 #include "support/text_lines.h"
@@ -79,7 +80,7 @@ class BulletinsTest : public ::testing::Test {
   }
 
   TempDrive drive;
-  testing_support::DriveVariable driveVariable{drive.path()};
+  testing_support::DriveVariable driveVariable{drive.path(), platform::openDrive};
 };
 
 TEST_F(BulletinsTest, AsciiBulletinHoldsItsTwentyOneRows) {

@@ -42,7 +42,7 @@ class DosPath : public ::testing::Test {
   }
 
   TempDrive drive;
-  testing_support::DriveVariable driveVariable{drive.path()};
+  testing_support::DriveVariable driveVariable{drive.path(), platform::openDrive};
   char startDirectory[4096];
 };
 

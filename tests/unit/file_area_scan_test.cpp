@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/board_writer.h"
+#include "platform/platform.h"
 #include "support/child_process.h"
 #include "support/temp_drive.h"
 
@@ -48,7 +49,7 @@ class FileAreaScan : public ::testing::Test {
   }
 
   TempDrive drive;
-  testing_support::DriveVariable driveVariable{drive.path()};
+  testing_support::DriveVariable driveVariable{drive.path(), platform::openDrive};
 };
 
 TEST_F(FileAreaScan, EmptyAreaListGivesMinusOneAndTheResetValues) {

@@ -47,7 +47,7 @@ class PlatformFiles : public ::testing::Test {
   }
 
   TempDrive drive;
-  testing_support::DriveVariable driveVariable{drive.path()};
+  testing_support::DriveVariable driveVariable{drive.path(), platform::openDrive};
 };
 
 TEST_F(PlatformFiles, OpenRefusesWhatDosWouldNotOpenForWriting) {

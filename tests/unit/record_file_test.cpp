@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "platform/platform.h"
 #include "support/child_process.h"
 #include "support/temp_drive.h"
 
@@ -56,7 +57,7 @@ class RecordFileTest : public ::testing::Test {
   }
 
   TempDrive drive;
-  testing_support::DriveVariable driveVariable{drive.path()};
+  testing_support::DriveVariable driveVariable{drive.path(), platform::openDrive};
   RecordFile file;
 };
 

@@ -7,6 +7,7 @@
 
 #include "board/file_area_scan.h"
 #include "board/user_scan.h"
+#include "platform/platform.h"
 #include "support/temp_drive.h"
 
 using namespace core;
@@ -25,7 +26,7 @@ std::string text(const ShortString<N>& s) {
 TEST(SampleBoard, ScansGiveTheHandWorkedStatistics) {
   TempDrive drive;
   ASSERT_EQ(std::system(("'" TALLYUP_SAMPLE_BOARD "' '" + drive.path() + "'").c_str()), 0);
-  testing_support::DriveVariable driveVariable(drive.path());
+  testing_support::DriveVariable driveVariable(drive.path(), platform::openDrive);
   BoardStats stats{};
   resetStats(stats);
   scanFileAreas(stats);

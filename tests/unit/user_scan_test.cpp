@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board/board_writer.h"
+#include "platform/platform.h"
 #include "support/temp_drive.h"
 
 using namespace core;
@@ -37,7 +38,7 @@ class UserScan : public ::testing::Test {
   }
 
   TempDrive drive;
-  testing_support::DriveVariable driveVariable{drive.path()};
+  testing_support::DriveVariable driveVariable{drive.path(), platform::openDrive};
 };
 
 TEST_F(UserScan, TitlesGoToTheFirstStrictlyHighestFromRecordOne) {

@@ -19,9 +19,6 @@ namespace {
 
 int drive = -1;
 char drivePath[kHostPathRoom];
-// TALLYUP_DRIVE as it was when the drive was opened; the drive is held for as
-// long as it stays so (a run never changes it; a test may).
-char openedSetting[kHostPathRoom];
 bool driveOpened = false;
 
 // The pair the last lookup that met case twins found, as paths from the drive.
@@ -123,11 +120,6 @@ void openDrive() {
   if (drive >= 0) close(drive);
   drive = -1;
   driveOpened = true;
-  std::size_t settingLength = std::strlen(setting);
-  if (settingLength >= kHostPathRoom) settingLength = 0;
-  std::memcpy(openedSetting, setting, settingLength);
-  openedSetting[settingLength] = '\0';
-
   char resolved[PATH_MAX];
   const bool found = resolveDriveFolder(setting, resolved);
   const char* root = found ? resolved : setting;
@@ -140,7 +132,7 @@ void openDrive() {
 }
 
 int driveHandle() {
-  if (!driveOpened || std::strcmp(driveSetting(), openedSetting) != 0) openDrive();
+  if (!driveOpened) openDrive();
   return drive;
 }
 

@@ -48,10 +48,11 @@ bool processAlive(long long owner) {
   return kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM;
 }
 
+DirectoryEntries folder;  // the directory swept now
+
 // Removes the temporaries for the file `base` in `directory` that runs killed
 // before they could remove them left behind.
 void removeLeftTemporaries(const char* directory, const char* base) {
-  static DirectoryEntries folder;
   if (!openEntries(driveHandle(), directory, &folder)) return;
   std::size_t baseLength = std::strlen(base);
   const char* name;

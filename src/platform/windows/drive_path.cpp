@@ -15,7 +15,6 @@ namespace platform {
 namespace {
 
 wchar_t setting[kHostPathRoom];
-wchar_t openedSetting[kHostPathRoom];  // the setting `root` was made from ("" for none)
 bool driveOpened = false;
 bool driveSet = false;
 wchar_t root[kHostPathRoom];      // the drive folder, no separator at its end
@@ -30,8 +29,7 @@ bool samePrefixIgnoringCase(const wchar_t* a, const wchar_t* b, std::size_t leng
 
 // The drive folder without a separator at its end; nullptr when unset.
 const wchar_t* driveRoot() {
-  const bool set = driveSettingWide(setting, kHostPathRoom);
-  if (!driveOpened || (set ? std::wcscmp(setting, openedSetting) != 0 : driveSet)) openDrive();
+  if (!driveOpened) openDrive();
   return driveSet ? root : nullptr;
 }
 
@@ -51,9 +49,7 @@ const wchar_t* currentBelowRoot() {
 void openDrive() {
   driveOpened = true;
   driveSet = driveSettingWide(setting, kHostPathRoom);
-  openedSetting[0] = L'\0';
   if (!driveSet) return;
-  std::wcscpy(openedSetting, setting);
   // A setting that cannot be made absolute is used as it stands, so that the
   // paths below it are simply not found.
   if (!absoluteDriveFolder(setting, root, kHostPathRoom)) std::wcscpy(root, setting);
