@@ -162,8 +162,15 @@ bool hasAttributeSequence(const std::string& bytes) {
 TEST(TerminalKinds, WithoutCursorAddressingTheScreensRowsArePlainLinesAndNoEscapeIsSent) {
   std::string expected;
   for (std::size_t row = 0; row < 21; ++row) expected += referenceRows()[row] + "\n";
-  for (const char* environment :
-       {"TERM=dumb LANG=C.UTF-8", "LANG=C.UTF-8", "TERM=no-such-terminal LANG=C.UTF-8"}) {
+  std::vector<std::string> environments = {"TERM=dumb LANG=C.UTF-8", "LANG=C.UTF-8",
+                                           "TERM=no-such-terminal LANG=C.UTF-8"};
+  // Today's usual terminal, where the library loaded under terminfo's soname
+  // lacks its calls.
+  if (std::string(TALLYUP_TINFO_SONAME) != "") {
+    environments.push_back(std::string(testing_support::kTodaysTerminal) +
+                           " LD_LIBRARY_PATH=" + shellQuoted(TALLYUP_TINFO_WITHOUT_CALLS));
+  }
+  for (const std::string& environment : environments) {
     BoardDrive board;
     PaneRun run = runInPane(environment, board.drive.path());
     EXPECT_EQ(run.status, 0) << environment;
@@ -171,6 +178,52 @@ TEST(TerminalKinds, WithoutCursorAddressingTheScreensRowsArePlainLinesAndNoEscap
     // The banner once, each row below it once it is left standing: the
     // progress rows with their last values, each phase message.
     EXPECT_EQ(withLineFeedsOnly(run.bytes), expected) << environment;
+  }
+}
+
+// The dynamic loader's log of the tallyup process among those LD_DEBUG=files
+// wrote in `folder` (one file a process); "" when it wrote none.
+std::string loaderLogOfTallyup(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string log = readFile(entry.path());
+    if (log.find("initialize program: " + testing_support::tallyupBinary() + "\n") !=
+        std::string::npos) {
+      return log;
+    }
+  }
+  return "";
+}
+
+TEST(TerminalKinds, TerminfosLibraryIsLoadedByARunOnATerminalAndByNoOther) {
+  if (std::string(TALLYUP_TINFO_SONAME) == "" || !testing_support::tallyupRunner().empty()) {
+    GTEST_SKIP() << "a program built without terminfo, or run through an emulator";
+  }
+  const std::string loaded = "file=" TALLYUP_TINFO_SONAME " [0];  dynamically loaded by ";
+  TempDrive logs;
+  std::filesystem::create_directory(logs.at("headless"));
+  std::filesystem::create_directory(logs.at("terminal"));
+  {
+    // Without a terminal, as the nightly run: a session of its own.
+    BoardDrive board;
+    std::vector<std::string> environment = testing_support::quietInterpreter();
+    environment.push_back("LD_DEBUG=files");
+    environment.push_back("LD_DEBUG_OUTPUT=" + logs.at("headless/run"));
+    const auto run =
+        testing_support::runTallyup({.drive = board.drive.path(), .environment = environment});
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string log = loaderLogOfTallyup(logs.at("headless"));
+    ASSERT_NE(log.find("transferring control"), std::string::npos) << "no loader log: " << log;
+    EXPECT_EQ(log.find("libtinfo"), std::string::npos) << log;
+  }
+  {
+    BoardDrive board;
+    const PaneRun run =
+        runInPane(std::string(testing_support::kTodaysTerminal) +
+                      " LD_DEBUG=files LD_DEBUG_OUTPUT=" + shellQuoted(logs.at("terminal/run")),
+                  board.drive.path());
+    EXPECT_EQ(run.status, 0);
+    const std::string log = loaderLogOfTallyup(logs.at("terminal"));
+    EXPECT_NE(log.find(loaded), std::string::npos) << log;
   }
 }
 

@@ -5,7 +5,8 @@
 # database: lintian prints no tag at all at its most demanding on the
 # .changes (source and binary); the package holds exactly the programs,
 # their manual pages, the units, the copyright file, the changelog and the
-# examples, at the version the programs give; the distribution's build flags
+# examples, at the version the programs give; it depends on the package of
+# the terminfo library tallyup loads at run time; the distribution's build flags
 # and the hardening ones reach the compiler; its programs run the sample
 # board as cron would (the compile step through DOSBox included); its
 # maintainer scripts reload systemd; dpkg installs, upgrades, removes and
@@ -56,6 +57,15 @@ cmp -s "$tarball" "$work/tarball-again/$(basename "$tarball")" ||
   fail "tools/make_orig_tarball.sh made other bytes the second time"
 [ "$(dpkg-deb -f "$deb" Recommends)" = "dosbox, libansilove1" ] ||
   fail "dosbox and libansilove1 (loaded for the web page's picture) are not recommended"
+# terminfo's library, loaded at run time, is a dependency all the same: the
+# package that holds the soname tallyup loads, on this machine.
+soname=$(grep -ao -m1 'libtinfo\.so\.[0-9][0-9]*' "$root/usr/bin/tallyup" || true)
+[ -n "$soname" ] || fail "tallyup names no terminfo library to load"
+owner=$(dpkg-query -S "*/$soname" 2>/dev/null | sed -n '1s/:.*//p')
+[ -n "$owner" ] || fail "no package here holds $soname"
+depends=", $(dpkg-deb -f "$deb" Depends),"
+[[ $depends == *", $owner,"* || $depends == *", $owner ("* ]] ||
+  fail "$owner (holding $soname, loaded for the terminal) is not a dependency"
 version=$(dpkg-deb -f "$deb" Version)
 upstream=$(sed -n 's/^project(tallyup VERSION \([0-9.]*\)$/\1/p' "$source_dir/CMakeLists.txt")
 [[ $version =~ ^$upstream-[0-9]+$ ]] || fail "the package is $version, not a revision of $upstream"

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#if TALLYUP_TERMINFO
+#ifdef TALLYUP_TINFO_SONAME
+#include <dlfcn.h>
 #include <term.h>
 
 // term.h names every capability as a macro; this one is also a field here.
@@ -20,11 +21,48 @@ void plainLines(TerminalAbilities* abilities) {
 
 }  // namespace
 
-#if TALLYUP_TERMINFO
+#ifdef TALLYUP_TINFO_SONAME
 namespace {
 
-// The terminfo entry read last; let go before the next is read.
-TERMINAL* entryRead = nullptr;
+// terminfo's calls, from the library loaded at the first terminal type read:
+// a run without a terminal never loads it.
+struct TerminfoCalls {
+  decltype(&setupterm) setup;
+  decltype(&tigetstr) stringOf;
+  decltype(&tigetflag) flagOf;
+  decltype(&tigetnum) numberOf;
+  decltype(&tiparm) filledIn;
+  decltype(&set_curterm) makeCurrent;
+  decltype(&del_curterm) release;
+};
+
+// The library is tried once a run.
+enum class Library { kNotTried, kLoaded, kMissing };
+
+TerminfoCalls calls;
+Library library = Library::kNotTried;
+
+template <typename Call>
+bool find(void* handle, const char* name, Call* call) {
+  *call = reinterpret_cast<Call>(dlsym(handle, name));
+  return *call != nullptr;
+}
+
+// Loads the library at the first call; false, for the rest of the run, when
+// it or one of its calls is missing.
+bool loadLibrary() {
+  if (library != Library::kNotTried) return library == Library::kLoaded;
+  void* handle = dlopen(TALLYUP_TINFO_SONAME, RTLD_NOW | RTLD_LOCAL);
+  const bool found =
+      handle != nullptr && find(handle, "setupterm", &calls.setup) &&
+      find(handle, "tigetstr", &calls.stringOf) && find(handle, "tigetflag", &calls.flagOf) &&
+      find(handle, "tigetnum", &calls.numberOf) && find(handle, "tiparm", &calls.filledIn) &&
+      find(handle, "set_curterm", &calls.makeCurrent) &&
+      find(handle, "del_curterm", &calls.release);
+  if (!found && handle != nullptr) dlclose(handle);
+  library = found ? Library::kLoaded : Library::kMissing;
+  return found;
+}
 
 // A capability's text without its padding ("$<5>", "$<2*/>"), which only
 // slow terminals of long ago needed; false when it does not fit.
@@ -61,26 +99,26 @@ void keep(const char* value, Capability* capability) {
 // A parameterised capability with one number filled in.
 void keepWith(const char* format, int value, Capability* capability) {
   capability->length = 0;
-  if (isString(format)) keep(tiparm(format, value), capability);
+  if (isString(format)) keep(calls.filledIn(format, value), capability);
 }
 
-char* named(const char* name) { return tigetstr(const_cast<char*>(name)); }
+char* named(const char* name) { return calls.stringOf(const_cast<char*>(name)); }
 
 }  // namespace
 
 void readTerminalAbilities(const char* name, int fd, TerminalAbilities* abilities) {
   plainLines(abilities);
-  if (name == nullptr || name[0] == '\0') return;
-  if (entryRead != nullptr) del_curterm(entryRead);
-  entryRead = nullptr;
+  if (name == nullptr || name[0] == '\0' || !loadLibrary()) return;
+  // The entry read last (nothing else here reads terminfo) is let go first.
+  TERMINAL* last = calls.makeCurrent(nullptr);
+  if (last != nullptr) calls.release(last);
   int error = 0;
-  if (setupterm(name, fd, &error) != 0) return;  // ERR: not known
-  entryRead = cur_term;
+  if (calls.setup(name, fd, &error) != 0) return;  // ERR: not known
 
   keep(named("bel"), &abilities->bell);
   const char* cursor = named("cup");
   std::size_t length = 0;
-  if (!isString(cursor) || tigetflag(const_cast<char*>("hc")) > 0 ||
+  if (!isString(cursor) || calls.flagOf(const_cast<char*>("hc")) > 0 ||
       !withoutPadding(cursor, abilities->cursorFormat, sizeof abilities->cursorFormat, &length)) {
     return;
   }
@@ -91,7 +129,7 @@ void readTerminalAbilities(const char* name, int fd, TerminalAbilities* abilitie
   keep(named("sgr0"), &abilities->reset);
   keep(named("bold"), &abilities->bold);
   keep(named("blink"), &abilities->blink);
-  const int colours = tigetnum(const_cast<char*>("colors"));
+  const int colours = calls.numberOf(const_cast<char*>("colors"));
   const char* setForeground = named("setaf");
   const char* setBackground = named("setab");
   if (colours < 8 || !isString(setForeground) || !isString(setBackground) ||
@@ -115,10 +153,11 @@ void readTerminalAbilities(const char* name, int fd, TerminalAbilities* abilitie
 }
 
 std::size_t cursorBytes(const TerminalAbilities& abilities, int column, int row, char* out) {
+  // Only abilities read through the loaded library address the cursor.
+  if (!abilities.addressable || library != Library::kLoaded) return 0;
+  const char* placement = calls.filledIn(abilities.cursorFormat, row, column);
   std::size_t length = 0;
-  if (!withoutPadding(tiparm(abilities.cursorFormat, row, column), out, kCursorRoom, &length)) {
-    return 0;
-  }
+  if (placement == nullptr || !withoutPadding(placement, out, kCursorRoom, &length)) return 0;
   return length;
 }
 

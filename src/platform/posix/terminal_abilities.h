@@ -33,16 +33,19 @@ struct TerminalAbilities {
 };
 
 /// Reads the abilities of the terminal type `name` (TERM) from terminfo, for
-/// the terminal on descriptor `fd`. A name that is null or empty, a type that
-/// terminfo does not know and one that cannot address its cursor give a
-/// terminal of plain lines: not addressable, no colours, only the bell.
+/// the terminal on descriptor `fd`; terminfo's library is loaded at the first
+/// call with a name. A name that is null or empty, a type that terminfo does
+/// not know, one that cannot address its cursor, and any type where the
+/// library cannot be loaded give a terminal of plain lines: not addressable,
+/// no colours, only the bell.
 void readTerminalAbilities(const char* name, int fd, TerminalAbilities* abilities);
 
 /// Room for the bytes of one cursor placement.
 inline constexpr std::size_t kCursorRoom = 32;
 
 /// The bytes that put the cursor at a column and row counted from 0, into
-/// `out` (kCursorRoom bytes); returns how many. Not safe in a signal handler.
+/// `out` (kCursorRoom bytes); returns how many, none for abilities that are
+/// not addressable. Not safe in a signal handler.
 std::size_t cursorBytes(const TerminalAbilities& abilities, int column, int row, char* out);
 
 }  // namespace platform
