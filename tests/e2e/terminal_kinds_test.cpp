@@ -214,6 +214,12 @@ TEST(TerminalKinds, TerminfosLibraryIsLoadedByARunOnATerminalAndByNoOther) {
     const std::string log = loaderLogOfTallyup(logs.at("headless"));
     ASSERT_NE(log.find("transferring control"), std::string::npos) << "no loader log: " << log;
     EXPECT_EQ(log.find("libtinfo"), std::string::npos) << log;
+    // Nor any library but the C library: a static with a constructor inside
+    // a function, say, would bring the C++ runtime to every run.
+    for (std::size_t at = log.find("file="); at != std::string::npos;
+         at = log.find("file=", at + 1)) {
+      EXPECT_EQ(log.compare(at, 19, "file=libc.so.6 [0];"), 0) << log.substr(at, 60);
+    }
   }
   {
     BoardDrive board;
