@@ -91,6 +91,15 @@ rounds = [json.load(open("%s.%d.json" % (sys.argv[1], r)))["results"] for r in r
 times = [[r[c]["times"][0] for r in rounds] for c in range(len(rounds[0]))]
 print(*(f(t) for t in times for f in (statistics.median, min)))' "$work/$name" "$rounds"
 }
+# The median over the rounds of in_turns of one command's time over
+# another's in the same round: the steadiest ratio on a shared machine, where
+# the load and the disk's waits drift between rounds more than within one.
+round_ratio() {  # name rounds over under (0-based command numbers)
+  python3 -c 'import json,statistics,sys
+rounds = [json.load(open("%s.%d.json" % (sys.argv[1], r)))["results"] for r in range(int(sys.argv[2]))]
+over, under = int(sys.argv[3]), int(sys.argv[4])
+print("%.2f x" % statistics.median(r[over]["times"][0] / r[under]["times"][0] for r in rounds))' "$work/$1" "$2" "$3" "$4"
+}
 run_headless() {  # board -> median seconds of tallyup with no terminal
   headless "headless-$1" setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/$1" "$tallyup"
 }
@@ -152,6 +161,7 @@ echo "read_floor, one record per read  $(ms "$floor_record")"
 echo "read_floor, 64 KiB per read      $(ms "$floor_block")"
 echo "read_floor, and the writes       $(ms "$floor_write")   best $(ms "$floor_write_best")"
 echo "tallyup                          $(ms "$big")   $(ratio "$big" "$floor_write") the writing floor, best $(ratio "$big_best" "$floor_write_best")"
+echo "  round by round                 $(round_ratio headless-big "$runs" 2 1) the writing floor (median of the rounds' ratios)"
 
 echo
 echo "== headless, one area of 100 files, 100 users (median of $runs)"
@@ -160,6 +170,7 @@ read -r small_block _ small_write small_write_best small small_best < <(floors_a
 echo "read_floor, 64 KiB per read      $(ms "$small_block")"
 echo "read_floor, and the writes       $(ms "$small_write")   best $(ms "$small_write_best")"
 echo "tallyup                          $(ms "$small")   $(ratio "$small" "$small_write") the writing floor, best $(ratio "$small_best" "$small_write_best")"
+echo "  round by round                 $(round_ratio headless-small "$runs" 2 1) the writing floor (median of the rounds' ratios)"
 
 echo
 echo "== system calls of one run (strace -f -c)"
