@@ -215,8 +215,10 @@ TEST(TerminalKinds, TerminfosLibraryIsLoadedByARunOnATerminalAndByNoOther) {
     ASSERT_NE(log.find("transferring control"), std::string::npos) << "no loader log: " << log;
     EXPECT_EQ(log.find("libtinfo"), std::string::npos) << log;
     // Nor any library but the C library: a static with a constructor inside
-    // a function, say, would bring the C++ runtime to every run.
-    for (std::size_t at = log.find("file="); at != std::string::npos;
+    // a function, say, would bring the C++ runtime to every run. (A sanitizer
+    // build brings its runtime, and what that needs.)
+    const bool sanitized = log.find("file=libasan") != std::string::npos;
+    for (std::size_t at = log.find("file="); !sanitized && at != std::string::npos;
          at = log.find("file=", at + 1)) {
       EXPECT_EQ(log.compare(at, 19, "file=libc.so.6 [0];"), 0) << log.substr(at, 60);
     }
