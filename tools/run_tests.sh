@@ -14,7 +14,7 @@
 # (passed, failed or skipped, the counts, the failing tests' names) and the
 # reason of each test that skipped, and exits with 1 when any stage failed.
 #
-# As root the suite gets a /tmp, a /var/tmp and a /run/lock of its own
+# As root the suite gets a /tmp, a /var/tmp, a /dev/shm and a /run/lock of its own
 # (tmpfs, in a mount namespace; a checkout under /tmp or /var/tmp is carried
 # over); the /tmp is also its TMPDIR. What is left there is the suite's own, whatever else runs on
 # the machine meanwhile, and the machine's folders never see it. Otherwise
@@ -35,14 +35,15 @@ if [ -z "${TALLYUP_SUITE_NEEDS:-}" ]; then
   export TALLYUP_SUITE_NEEDS
 fi
 
-# As root: a /run/lock, a /tmp and a /var/tmp of the suite's own. A checkout
+# As root: a /run/lock, a /tmp, a /var/tmp and a /dev/shm of the suite's own
+# (another suite running meanwhile then leaves nothing in them either). A checkout
 # that lies under /tmp or /var/tmp is carried over into the new one, at the
 # same path.
 if [ "$(id -u)" = 0 ] && [ -z "${TALLYUP_SUITE_PRIVATE:-}" ] && unshare --mount true 2>/dev/null; then
   checkout=""
   case "$(pwd -P)/" in /tmp/* | /var/tmp/*) checkout=$(pwd -P) ;; esac
   exec unshare --mount --propagation private \
-    env TALLYUP_SUITE_PRIVATE="/run/lock /tmp /var/tmp" TALLYUP_SUITE_CHECKOUT="$checkout" bash -c \
+    env TALLYUP_SUITE_PRIVATE="/run/lock /tmp /var/tmp /dev/shm" TALLYUP_SUITE_CHECKOUT="$checkout" bash -c \
     'set -e
      mkdir -p /run/lock
      mount -t tmpfs -o mode=1777 suite-private /run/lock
@@ -52,6 +53,8 @@ if [ "$(id -u)" = 0 ] && [ -z "${TALLYUP_SUITE_PRIVATE:-}" ] && unshare --mount 
      fi
      mount -t tmpfs -o mode=1777 suite-private /tmp
      mount -t tmpfs -o mode=1777 suite-private /var/tmp
+     mkdir -p /dev/shm
+     mount -t tmpfs -o mode=1777 suite-private /dev/shm
      if [ -n "$TALLYUP_SUITE_CHECKOUT" ]; then
        mkdir -p "$TALLYUP_SUITE_CHECKOUT"
        mount --move /run/lock/.checkout "$TALLYUP_SUITE_CHECKOUT"

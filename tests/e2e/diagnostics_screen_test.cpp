@@ -174,10 +174,15 @@ TEST(DiagnosticsScreen, TheLinesFollowTheRunsUnchangedScreenOnceItHasEnded) {
       EXPECT_TRUE(sameCells({onPane.cells[row]}, {redirected.cells[row + scrolled]}))
           << c.what << ": row " << row + 1;
     }
+    // A row's blanks at its end are empty cells on the pane: compared
+    // without them on both sides (a line cut at a blank ends its row with one).
+    const auto withoutEndBlanks = [](const std::string& row) {
+      return row.substr(0, row.find_last_not_of(' ') + 1);
+    };
     for (int i = 0; i < taken; ++i) {
       std::string text;
       for (const auto& cell : onPane.cells[last - scrolled + i]) text += cell.glyph;
-      EXPECT_EQ(text.substr(0, text.find_last_not_of(' ') + 1), lineRows[i]) << c.what;
+      EXPECT_EQ(withoutEndBlanks(text), withoutEndBlanks(lineRows[i])) << c.what;
     }
     EXPECT_EQ(onPane.row, last - scrolled + taken + 1) << c.what;
     EXPECT_EQ(onPane.column, 1) << c.what;
