@@ -65,18 +65,10 @@ sigset_t endingSet() {
 }
 
 // What every handler holds while it runs: all the signals above and the
-// break key. Made once, at the first handling set (before any can run).
+// break key. Made by takeOverOutsideSignals before it sets any handling.
 sigset_t heldInHandlers;
-bool heldInHandlersMade = false;
 
 void setHandling(int signal, void (*handler)(int)) {
-  if (!heldInHandlersMade) {
-    heldInHandlers = endingSet();
-    for (int held : kStoppingSignals) sigaddset(&heldInHandlers, held);
-    sigaddset(&heldInHandlers, SIGCONT);
-    sigaddset(&heldInHandlers, SIGINT);
-    heldInHandlersMade = true;
-  }
   struct sigaction action = {};
   action.sa_handler = handler;
   action.sa_mask = heldInHandlers;
@@ -130,8 +122,12 @@ void letSignalsThrough() {
 void takeOverOutsideSignals() {
   recordStartState();
   runProcess = getpid();
-  // A signal ignored at start (nohup, a scheduler) stays ignored.
   const sigset_t ending = endingSet();
+  heldInHandlers = ending;
+  for (int held : kStoppingSignals) sigaddset(&heldInHandlers, held);
+  sigaddset(&heldInHandlers, SIGCONT);
+  sigaddset(&heldInHandlers, SIGINT);
+  // A signal ignored at start (nohup, a scheduler) stays ignored.
   for (int signal = 1; signal < NSIG; ++signal) {
     if (sigismember(&ending, signal) == 1 && !ignoredAtStart(signal)) setHandling(signal, onEnd);
   }
