@@ -154,23 +154,24 @@ floors_and_tallyup() {  # board -> the in_turns figures of both floors and tally
     "setsid -w env -u COMSPEC $build/read_floor $work/$1 65536 write" \
     "setsid -w env -u COMSPEC TALLYUP_DRIVE=$work/$1 $tallyup"
 }
+# The lines of one board's floors and tallyup beside them.
+writing_floor_lines() {  # board block write write_best tallyup tallyup_best
+  echo "read_floor, 64 KiB per read      $(ms "$2")"
+  echo "read_floor, and the writes       $(ms "$3")   best $(ms "$4")"
+  echo "tallyup                          $(ms "$5")   $(ratio "$5" "$3") the writing floor, best $(ratio "$6" "$4")"
+  echo "  round by round                 $(round_ratio "headless-$1" "$runs" 2 1) the writing floor (median of the rounds' ratios)"
+}
 # A run first, so that the writing floor writes bulletins of their sizes.
 setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/big" "$tallyup" >/dev/null
 read -r floor_block _ floor_write floor_write_best big big_best < <(floors_and_tallyup big)
 echo "read_floor, one record per read  $(ms "$floor_record")"
-echo "read_floor, 64 KiB per read      $(ms "$floor_block")"
-echo "read_floor, and the writes       $(ms "$floor_write")   best $(ms "$floor_write_best")"
-echo "tallyup                          $(ms "$big")   $(ratio "$big" "$floor_write") the writing floor, best $(ratio "$big_best" "$floor_write_best")"
-echo "  round by round                 $(round_ratio headless-big "$runs" 2 1) the writing floor (median of the rounds' ratios)"
+writing_floor_lines big "$floor_block" "$floor_write" "$floor_write_best" "$big" "$big_best"
 
 echo
 echo "== headless, one area of 100 files, 100 users (median of $runs)"
 setsid -w env -u COMSPEC "TALLYUP_DRIVE=$work/small" "$tallyup" >/dev/null
 read -r small_block _ small_write small_write_best small small_best < <(floors_and_tallyup small)
-echo "read_floor, 64 KiB per read      $(ms "$small_block")"
-echo "read_floor, and the writes       $(ms "$small_write")   best $(ms "$small_write_best")"
-echo "tallyup                          $(ms "$small")   $(ratio "$small" "$small_write") the writing floor, best $(ratio "$small_best" "$small_write_best")"
-echo "  round by round                 $(round_ratio headless-small "$runs" 2 1) the writing floor (median of the rounds' ratios)"
+writing_floor_lines small "$small_block" "$small_write" "$small_write_best" "$small" "$small_best"
 
 echo
 echo "== system calls of one run (strace -f -c)"
